@@ -1,0 +1,203 @@
+#include "converter_run.h"
+
+#include "console_texts.h"
+#include "decoded_picture.h"
+#include "file_operations.h"
+#include "frame_naming.h"
+#include "frame_packing.h"
+#include "platform/console.h"
+#include "platform/win_file.h"
+#include "sound_track.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <new>
+#include <string_view>
+#include <strings.h>
+
+namespace {
+
+enum class Option { None, Help, Video };
+
+// The option words, tried in this order; an argument that begins with one
+// (in any letter case) matches it.
+Option optionOf(std::string_view word)
+{
+    struct Entry {
+        std::string_view word;
+        Option option;
+    };
+    static constexpr Entry kOptions[] = {{"HELP", Option::Help}, {"?", Option::Help},
+                                         {"VIDEO", Option::Video}};
+    for (const Entry& entry : kOptions) {
+        if (word.size() >= entry.word.size()
+            && ::strncasecmp(word.data(), entry.word.data(), entry.word.size()) == 0)
+            return entry.option;
+    }
+    return Option::None;
+}
+
+void writeBanner(Console& console)
+{
+    console.text(texts::kTitle);
+    console.text(texts::kVersionWord);
+    console.text(texts::kVersion);
+    console.text(texts::kNewline);
+}
+
+void writeHelp(Console& console)
+{
+    console.text(texts::kUsage);
+    console.text(texts::kTitle);
+    console.text(texts::kUsageArguments);
+    console.text(texts::kNewline);
+    console.text(texts::kOptionHelp);
+}
+
+std::string describeError(int err)
+{
+    if (err == EWOULDBLOCK || err == EAGAIN)
+        return "the file is in use by another program";
+    return std::strerror(err);
+}
+
+// Says what went wrong, after everything the console holds so far.
+int fail(Console& console, const std::string& what, const std::string& path, const std::string& why)
+{
+    console.flush();
+    std::fprintf(stderr, "Framepack: %s %s: %s\n", what.c_str(), path.c_str(), why.c_str());
+    return kStatusFailed;
+}
+
+// A frame read whole and decoded: its height, or why it could not be.
+// A picture of 64 rows or more is packed into the record.
+struct FrameResult {
+    std::string problem;
+    std::uint32_t height = 0;
+};
+
+FrameResult convertFrame(const std::string& frameName, std::uint32_t size, FrameRecord& record)
+{
+    std::unique_ptr<std::uint8_t[]> contents(new (std::nothrow) std::uint8_t[size]);
+    if (!contents)
+        return {"not enough memory to read it"};
+    const std::uint32_t got = readWholeFile(frameName.c_str(), contents.get(), size);
+    if (got != size)
+        return {got == 0 ? "it could not be read whole" : "it changed while it was read"};
+    DecodedPicture picture;
+    try {
+        picture.load(contents.get(), size);
+    } catch (const char*) {
+        return {"it is not a PNG picture that can be decoded"};
+    }
+    contents.reset();
+    if (picture.height < kFrameHeight)
+        return {{}, picture.height};
+    packFrame(picture, record);
+    return {{}, picture.height};
+}
+
+// Removes the file an earlier run left, just before this run's first record.
+bool replaceOutput(const std::string& outputPath)
+{
+    errno = 0;
+    return DeleteFileA(outputPath.c_str()) || errno == ENOENT;
+}
+
+}  // namespace
+
+CommandLine parseCommandLine(const std::vector<std::string>& arguments)
+{
+    CommandLine commandLine;
+    if (arguments.empty()) {
+        commandLine.helpRequested = true;
+        return commandLine;
+    }
+    for (const std::string& argument : arguments) {
+        if (!argument.empty() && (argument[0] == '/' || argument[0] == '-')) {
+            switch (optionOf(std::string_view(argument).substr(1))) {
+            case Option::Help: commandLine.helpRequested = true; break;
+            case Option::Video: commandLine.videoMode = true; break;
+            case Option::None: break;
+            }
+            continue;
+        }
+        for (std::string* slot : {&commandLine.inputPath, &commandLine.outputPath, &commandLine.soundPath}) {
+            if (slot->empty()) {
+                *slot = argument;  // an empty argument fills nothing
+                break;
+            }
+        }
+    }
+    return commandLine;
+}
+
+int runConverter(const CommandLine& commandLine, Console& console)
+{
+    writeBanner(console);
+    if (commandLine.helpRequested) {
+        writeHelp(console);
+        return kStatusHelp;
+    }
+    if (commandLine.inputPath.empty()) {
+        console.text(texts::kNoInputPath);
+        return kStatusHelp;
+    }
+
+    const FrameNumbering numbering = detectFrameNumbering(commandLine.inputPath);
+    const std::string framePrefix = framePrefixOf(commandLine.inputPath, numbering);
+    const std::string outputPath =
+        commandLine.outputPath.empty() ? framePrefix + ".mox" : commandLine.outputPath;
+    const std::string soundPath =
+        commandLine.soundPath.empty() ? framePrefix + ".wav" : commandLine.soundPath;
+
+    SoundTrack track;
+    if (commandLine.videoMode)
+        track.load(soundPath.c_str(), console);
+
+    FrameRecord record;
+    SoundBlock block;
+    for (std::int32_t counter = 1;; ++counter) {
+        const bool first = counter == 1;
+        const std::string frameName = frameNameOf(framePrefix, numbering.digitWidth, counter);
+        const std::uint32_t size = getFileSize(frameName.c_str());
+        if (size == 0) {
+            if (first)
+                return fail(console, "cannot convert the first frame", frameName,
+                            "it is missing or empty; nothing was written");
+            break;
+        }
+        console.text(texts::kConverting);
+        console.verbatim(frameName);
+        console.text(texts::kNewline);
+
+        const FrameResult frame = convertFrame(frameName, size, record);
+        if (!frame.problem.empty())
+            return fail(console, first ? "cannot convert the first frame" : "cannot convert frame",
+                        frameName, frame.problem);
+        if (frame.height < kFrameHeight) {
+            if (first)
+                return fail(console, "cannot convert the first frame", frameName,
+                            "it is lower than 64 pixels; nothing was written");
+            break;
+        }
+
+        if (first && !replaceOutput(outputPath))
+            return fail(console, "cannot replace the output file", outputPath, describeError(errno));
+        if (!writeFileAt(outputPath.c_str(), kEndOfFile, record.data(), kFrameRecordSize))
+            return fail(console, "cannot write to the output file", outputPath, describeError(errno));
+        if (commandLine.videoMode) {
+            track.nextBlock(block);
+            if (!writeFileAt(outputPath.c_str(), kEndOfFile, block.data(), kSoundBlockSize))
+                return fail(console, "cannot write to the output file", outputPath,
+                            describeError(errno));
+        }
+        if (numbering.digitWidth == 0 || counter == std::numeric_limits<std::int32_t>::max())
+            break;
+    }
+    return kStatusDone;
+}

@@ -1,0 +1,87 @@
+#include "file_operations.h"
+
+#include "platform/win_file.h"
+
+namespace {
+
+// Closes the handle on every path.
+class FileHandle {
+public:
+    explicit FileHandle(HANDLE h) : h_(h) {}
+    ~FileHandle()
+    {
+        if (valid())
+            CloseHandle(h_);
+    }
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+
+    bool valid() const { return h_ != INVALID_HANDLE_VALUE; }
+    HANDLE get() const { return h_; }
+
+private:
+    HANDLE h_;
+};
+
+HANDLE openForReading(const char* path)
+{
+    return CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// The 32-bit size of an open file; 0 for a file of 4 GiB or more.
+std::uint32_t sizeOf(const FileHandle& file)
+{
+    DWORD high = 0;
+    const DWORD low = GetFileSize(file.get(), &high);
+    return high == 0 ? low : 0;
+}
+
+}  // namespace
+
+std::uint32_t getFileSize(const char* path)
+{
+    FileHandle file(openForReading(path));
+    if (!file.valid())
+        return 0;
+    return sizeOf(file);
+}
+
+std::uint32_t readWholeFile(const char* path, void* buffer, std::uint32_t capacity)
+{
+    FileHandle file(openForReading(path));
+    if (!file.valid())
+        return 0;
+    const std::uint32_t size = sizeOf(file);
+    if (size > capacity)
+        return 0;
+    DWORD bytesRead = 0;
+    if (!ReadFile(file.get(), buffer, size, &bytesRead, nullptr))
+        return 0;
+    return bytesRead == size ? bytesRead : 0;
+}
+
+bool writeFileAt(const char* path, std::uint32_t position, const void* data, std::uint32_t size)
+{
+    FileHandle file(CreateFileA(path, GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid())
+        return false;
+    const bool atEnd = position == kEndOfFile;
+    const LARGE_INTEGER distance{atEnd ? 0 : static_cast<std::int64_t>(position)};
+    if (!SetFilePointerEx(file.get(), distance, nullptr, atEnd ? FILE_END : FILE_BEGIN))
+        return false;
+
+    constexpr std::uint32_t kLargestPiece = 2147483647u;
+    const auto* next = static_cast<const unsigned char*>(data);
+    std::uint32_t left = size;
+    while (left > 0) {
+        const DWORD pieceLength = left < kLargestPiece ? left : kLargestPiece;
+        DWORD written = 0;
+        if (!WriteFile(file.get(), next, pieceLength, &written, nullptr) || written != pieceLength)
+            return false;
+        left -= pieceLength;
+        next += pieceLength;
+    }
+    return true;
+}

@@ -1,0 +1,22 @@
+// The three file operations through which the converter does all its file
+// access. Each opens and closes its file, prints nothing, and reports failure
+// through its result. Sizes and positions are unsigned 32-bit: a file of
+// 4 GiB or more is refused.
+#pragma once
+
+#include <cstdint>
+
+constexpr std::uint32_t kEndOfFile = 0xFFFFFFFFu;
+
+// Size of the file in bytes; 0 when it cannot be opened (or is too large).
+std::uint32_t getFileSize(const char* path);
+
+// Reads the whole file into buffer. The number of bytes read, which is the
+// whole file; 0 on any failure, for an empty file, and for a file larger
+// than capacity.
+std::uint32_t readWholeFile(const char* path, void* buffer, std::uint32_t capacity);
+
+// Writes size bytes at position (kEndOfFile: at the end), creating the file
+// when it is missing. True when every byte was written. On failure errno
+// holds the reason.
+bool writeFileAt(const char* path, std::uint32_t position, const void* data, std::uint32_t size);

@@ -1,0 +1,168 @@
+#include "win_file.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+struct FileObject {
+    int fd;
+};
+
+namespace {
+
+constexpr std::int64_t kLargestFile = 0xFFFFFFFFll;  // 4 GiB - 1
+
+class ErrnoKeeper {
+public:
+    ErrnoKeeper() : saved_(errno) {}
+    ~ErrnoKeeper() { errno = saved_; }
+    ErrnoKeeper(const ErrnoKeeper&) = delete;
+    ErrnoKeeper& operator=(const ErrnoKeeper&) = delete;
+
+private:
+    int saved_;
+};
+
+int openFlagsFor(DWORD access, DWORD disposition)
+{
+    int flags = O_CLOEXEC;
+    const bool reads = (access & GENERIC_READ) != 0;
+    const bool writes = (access & GENERIC_WRITE) != 0;
+    flags |= reads && writes ? O_RDWR : writes ? O_WRONLY : O_RDONLY;
+    switch (disposition) {
+    case CREATE_NEW: flags |= O_CREAT | O_EXCL; break;
+    case CREATE_ALWAYS: flags |= O_CREAT | O_TRUNC; break;
+    case OPEN_ALWAYS: flags |= O_CREAT; break;
+    default: break;  // OPEN_EXISTING
+    }
+    return flags;
+}
+
+// A handle that lets nobody share it takes an exclusive lock; one that
+// shares reading takes a shared lock, which an exclusive holder refuses.
+int lockFor(DWORD access, DWORD shareMode)
+{
+    const bool writes = (access & GENERIC_WRITE) != 0;
+    const bool sharesWith = (shareMode & (FILE_SHARE_READ | FILE_SHARE_WRITE)) != 0;
+    return (writes || !sharesWith) ? LOCK_EX : LOCK_SH;
+}
+
+}  // namespace
+
+HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode, SECURITY_ATTRIBUTES*,
+                   DWORD creationDisposition, DWORD, HANDLE)
+{
+    const int fd = ::open(fileName, openFlagsFor(desiredAccess, creationDisposition), 0666);
+    if (fd < 0)
+        return INVALID_HANDLE_VALUE;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        const int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
+        ::close(fd);
+        errno = err;
+        return INVALID_HANDLE_VALUE;
+    }
+    if (::flock(fd, lockFor(desiredAccess, shareMode) | LOCK_NB) != 0) {
+        const int err = errno;
+        ::close(fd);
+        errno = err;
+        return INVALID_HANDLE_VALUE;
+    }
+    return new FileObject{fd};
+}
+
+DWORD GetFileSize(HANDLE file, LPDWORD fileSizeHigh)
+{
+    struct stat st {};
+    if (file == INVALID_HANDLE_VALUE || ::fstat(file->fd, &st) != 0)
+        return INVALID_FILE_SIZE;
+    const auto size = static_cast<std::uint64_t>(st.st_size);
+    if (fileSizeHigh != nullptr) {
+        *fileSizeHigh = static_cast<DWORD>(size >> 32);
+    } else if (size > static_cast<std::uint64_t>(kLargestFile)) {
+        errno = EFBIG;
+        return INVALID_FILE_SIZE;
+    }
+    return static_cast<DWORD>(size);
+}
+
+BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead, OVERLAPPED*)
+{
+    auto* at = static_cast<unsigned char*>(buffer);
+    DWORD done = 0;
+    while (done < bytesToRead) {
+        const ssize_t n = ::read(file->fd, at + done, bytesToRead - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            *bytesRead = done;
+            return FALSE;
+        }
+        if (n == 0)
+            break;  // end of file
+        done += static_cast<DWORD>(n);
+    }
+    *bytesRead = done;
+    return TRUE;
+}
+
+BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWritten,
+               OVERLAPPED*)
+{
+    const auto* at = static_cast<const unsigned char*>(buffer);
+    DWORD done = 0;
+    while (done < bytesToWrite) {
+        const ssize_t n = ::write(file->fd, at + done, bytesToWrite - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            *bytesWritten = done;
+            return FALSE;
+        }
+        done += static_cast<DWORD>(n);
+    }
+    *bytesWritten = done;
+    return TRUE;
+}
+
+BOOL SetFilePointerEx(HANDLE file, LARGE_INTEGER distanceToMove, PLARGE_INTEGER newFilePointer,
+                      DWORD moveMethod)
+{
+    const int whence = moveMethod == FILE_END ? SEEK_END : moveMethod == FILE_CURRENT ? SEEK_CUR
+                                                                                        : SEEK_SET;
+    const off_t at = ::lseek(file->fd, static_cast<off_t>(distanceToMove.QuadPart), whence);
+    if (at < 0)
+        return FALSE;
+    if (newFilePointer != nullptr)
+        newFilePointer->QuadPart = at;
+    return TRUE;
+}
+
+BOOL CloseHandle(HANDLE object)
+{
+    if (object == nullptr || object == INVALID_HANDLE_VALUE)
+        return FALSE;
+    ErrnoKeeper keep;
+    const int rc = ::close(object->fd);
+    delete object;
+    return rc == 0 ? TRUE : FALSE;
+}
+
+BOOL DeleteFileA(LPCSTR fileName)
+{
+    // A file that another handle holds is not deleted. Files we may not
+    // open for reading can still be removed when nobody can hold them.
+    const int fd = ::open(fileName, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd >= 0) {
+        const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+        const int err = errno;
+        ::close(fd);
+        if (held) {
+            errno = err;
+            return FALSE;
+        }
+    }
+    return ::unlink(fileName) == 0 ? TRUE : FALSE;
+}

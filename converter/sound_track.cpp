@@ -1,0 +1,101 @@
+#include "sound_track.h"
+
+#include "console_texts.h"
+#include "file_operations.h"
+#include "platform/console.h"
+
+#include <cstring>
+#include <new>
+
+namespace {
+
+std::uint32_t readLittle16(const std::uint8_t* at)
+{
+    return static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8;
+}
+
+std::uint32_t readLittle32(const std::uint8_t* at)
+{
+    return readLittle16(at) | readLittle16(at + 2) << 16;
+}
+
+bool idIs(const std::uint8_t* at, const char (&id)[5])
+{
+    return std::memcmp(at, id, 4) == 0;
+}
+
+constexpr std::uint32_t kFmtFieldsEnd = 22;  // the "fmt " fields read lie in its first 22 bytes
+
+}  // namespace
+
+bool parseWave(const std::uint8_t* file, std::uint32_t size, WaveInfo& info)
+{
+    if (size < 12 || !idIs(file + 8, "WAVE"))
+        return false;
+    info.file = file;
+
+    // Offsets are 64-bit so that no chunk size can wrap them round.
+    const std::uint64_t formEnd = std::uint64_t{readLittle32(file + 4)} + 8;
+    const std::uint64_t walkEnd = formEnd < size ? formEnd : size;
+    std::uint64_t at = 12;
+    while (at + 8 <= walkEnd) {
+        const std::uint8_t* chunk = file + at;
+        const std::uint32_t chunkSize = readLittle32(chunk + 4);
+        if (idIs(chunk, "fmt ")) {
+            if (at + kFmtFieldsEnd <= size) {
+                info.channels = readLittle16(chunk + 10);
+                info.sampleRate = readLittle32(chunk + 12);
+                info.blockAlign = readLittle16(chunk + 20);
+                info.bitsPerSample = info.channels == 0 ? 0 : info.blockAlign / info.channels * 8;
+            }
+        } else if (idIs(chunk, "data")) {
+            info.dataSize = chunkSize;
+            info.data = chunk + 8;
+        }
+        at += 8 + std::uint64_t{chunkSize} + (chunkSize & 1u);
+    }
+    return true;
+}
+
+void SoundTrack::load(const char* path, Console& console)
+{
+    buffer.reset();
+    payload = nullptr;
+    payloadLength = 0;
+    consumed = 0;
+
+    const std::uint32_t size = getFileSize(path);
+    if (size != 0)
+        buffer.reset(new (std::nothrow) std::uint8_t[size]);
+    if (!buffer || readWholeFile(path, buffer.get(), size) == 0) {
+        buffer.reset();
+        console.text(texts::kWaveUnreadable);
+        return;
+    }
+
+    WaveInfo info;
+    parseWave(buffer.get(), size, info);
+    payload = info.data;
+    if (payload != nullptr) {
+        const auto untilEnd = static_cast<std::uint32_t>(buffer.get() + size - payload);
+        payloadLength = info.dataSize < untilEnd ? info.dataSize : untilEnd;
+    }
+}
+
+void SoundTrack::nextBlock(SoundBlock& block)
+{
+    if (payloadLength - consumed >= kSoundBlockSamples) {
+        const std::uint8_t* samples = payload + consumed;
+        for (std::uint32_t i = 0; i < kSoundBlockSamples; ++i) {
+            const std::uint32_t word = std::uint32_t{samples[i]} * 4;
+            block[2 * i] = static_cast<std::uint8_t>(word);
+            block[2 * i + 1] = static_cast<std::uint8_t>(word >> 8);
+        }
+        consumed += kSoundBlockSamples;
+        return;
+    }
+    for (std::uint32_t i = 0; i < kSoundBlockSamples; ++i) {
+        block[2 * i] = static_cast<std::uint8_t>(kSilence);
+        block[2 * i + 1] = static_cast<std::uint8_t>(kSilence >> 8);
+    }
+}

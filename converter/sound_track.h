@@ -1,0 +1,46 @@
+// The sound track of video mode: a WAV file loaded whole, whose "data"
+// payload is handed out in consecutive 1024-byte slices, one a frame, as
+// 1024 little-endian words of sample x 4; silence (512) once fewer than
+// 1024 bytes remain or when there is no usable track.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+class Console;
+
+// What the chunk walk finds; the pointers point into the loaded file.
+struct WaveInfo {
+    const std::uint8_t* file = nullptr;
+    const std::uint8_t* data = nullptr;
+    std::uint32_t dataSize = 0;
+    std::uint32_t channels = 0;
+    std::uint32_t sampleRate = 0;
+    std::uint32_t bitsPerSample = 0;
+    std::uint32_t blockAlign = 0;
+};
+
+constexpr std::uint32_t kSoundBlockSamples = 1024;
+constexpr std::uint32_t kSoundBlockSize = kSoundBlockSamples * 2;  // 2048 bytes
+constexpr std::uint16_t kSilence = 512;
+
+// The block as it is written to the file: 1024 words, low byte first.
+using SoundBlock = std::array<std::uint8_t, kSoundBlockSize>;
+
+// Walks the chunks of a loaded WAV file. False, leaving info untouched,
+// when the form type at offset 8 is not "WAVE".
+bool parseWave(const std::uint8_t* file, std::uint32_t size, WaveInfo& info);
+
+struct SoundTrack {
+    std::unique_ptr<std::uint8_t[]> buffer;
+    const std::uint8_t* payload = nullptr;
+    std::uint32_t payloadLength = 0;
+    std::uint32_t consumed = 0;
+
+    // Loads the file whole. When it cannot (missing, empty, unreadable, too
+    // large), writes the converter's message and leaves the track empty.
+    void load(const char* path, Console& console);
+    // Fills the next frame's block.
+    void nextBlock(SoundBlock& block);
+};

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs what is missing, then builds and runs every test twice:
+# a normal build (build/) and one with AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/install-deps.sh"
+
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tests/lsan.supp:print_suppressions=0}
+
+echo "== normal build"
+"$root/scripts/build.sh" "$root/build"
+ctest --test-dir "$root/build" --output-on-failure -j2
+
+echo "== sanitizer build"
+"$root/scripts/build.sh" "$root/build-asan" -DMOX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+ctest --test-dir "$root/build-asan" --output-on-failure -j2
