@@ -59,19 +59,26 @@ bool parseWave(const std::uint8_t* file, std::uint32_t size, WaveInfo& info)
 
 void SoundTrack::load(const char* path, Console& console)
 {
-    buffer.reset();
-    payload = nullptr;
-    payloadLength = 0;
-    consumed = 0;
-
     const std::uint32_t size = getFileSize(path);
+    std::unique_ptr<std::uint8_t[]> file;
     if (size != 0)
-        buffer.reset(new (std::nothrow) std::uint8_t[size]);
-    if (!buffer || readWholeFile(path, buffer.get(), size) == 0) {
-        buffer.reset();
+        file.reset(new (std::nothrow) std::uint8_t[size]);
+    if (!file || readWholeFile(path, file.get(), size) == 0) {
+        useFile(nullptr, 0);
         console.text(texts::kWaveUnreadable);
         return;
     }
+    useFile(std::move(file), size);
+}
+
+void SoundTrack::useFile(std::unique_ptr<std::uint8_t[]> file, std::uint32_t size)
+{
+    buffer = std::move(file);
+    payload = nullptr;
+    payloadLength = 0;
+    consumed = 0;
+    if (!buffer)
+        return;
 
     WaveInfo info;
     parseWave(buffer.get(), size, info);

@@ -41,6 +41,8 @@ struct SoundTrack {
     // Loads the file whole. When it cannot (missing, empty, unreadable, too
     // large), writes the converter's message and leaves the track empty.
     void load(const char* path, Console& console);
+    // Takes over a WAV file already in memory and finds its payload.
+    void useFile(std::unique_ptr<std::uint8_t[]> file, std::uint32_t size);
     // Fills the next frame's block.
     void nextBlock(SoundBlock& block);
 };
