@@ -1,0 +1,114 @@
+// The naming of a sequence from its first file's path, and the command line.
+#include "converter_run.h"
+#include "frame_naming.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct NamingCase {
+    const char* input;
+    std::uint32_t width;
+    std::uint32_t position;
+    const char* prefix;
+    std::int32_t counter;
+    const char* frameName;  // the name for that counter
+};
+
+}  // namespace
+
+TEST(Naming, PathsGiveWidthPrefixAndFrameNames)
+{
+    const NamingCase cases[] = {
+        {"/work/temp/00001.png", 5, 11, "/work/temp/", 2, "/work/temp/00002.png"},
+        {"shot_0001.png", 4, 5, "shot_", 12, "shot_0012.png"},
+        {"my.clip.001.png", 3, 8, "my.clip.", 1, "my.clip.001.png"},
+        {"clip00001.png", 5, 4, "clip", 1, "clip00001.png"},
+        {"x10001.png", 4, 2, "x1", 1, "x10001.png"},
+        {"a1.png", 1, 1, "a", 10, "a10.png"},
+        {"clip0011.png", 1, 7, "clip001", 10, "clip00110.png"},
+        {"00000001.png", 7, 1, "0", 12345678, "012345678.png"},
+        {"clip0001.png.bak", 4, 4, "clip", 2, "clip0002.png"},
+        {"dir0001.png/frame0001.png", 4, 3, "dir", 3, "dir0003.png"},  // the whole text, folders too
+        // No pattern (the match is case-sensitive): the name is the path + ".png".
+        {"clip0005.png", 0, 0, "clip0005.png", 1, "clip0005.png.png"},
+        {"clip.png", 0, 0, "clip.png", 7, "clip.png.png"},
+        {"CLIP0001.PNG", 0, 0, "CLIP0001.PNG", 1, "CLIP0001.PNG.png"},
+        {"photo", 0, 0, "photo", 1, "photo.png"},
+    };
+    for (const NamingCase& c : cases) {
+        SCOPED_TRACE(c.input);
+        const FrameNumbering numbering = detectFrameNumbering(c.input);
+        EXPECT_EQ(numbering.digitWidth, c.width);
+        if (c.width > 0) {
+            EXPECT_EQ(numbering.numberPosition, c.position);
+        }
+        const std::string prefix = framePrefixOf(c.input, numbering);
+        EXPECT_EQ(prefix, c.prefix);
+        EXPECT_EQ(frameNameOf(prefix, numbering.digitWidth, c.counter), c.frameName);
+    }
+}
+
+TEST(Naming, FirstFrameNameIsThePathUpToThePattern)
+{
+    for (const char* input : {"a/b/clip00001.png", "x1.png", "frame1.png", "0000001.png"}) {
+        const FrameNumbering numbering = detectFrameNumbering(input);
+        EXPECT_EQ(frameNameOf(framePrefixOf(input, numbering), numbering.digitWidth, 1), input);
+    }
+}
+
+TEST(Naming, LongNamesAreFormedWhole)
+{
+    const std::string folder(400, 'd');
+    const std::string input = folder + "/clip0001.png";
+    const FrameNumbering numbering = detectFrameNumbering(input);
+    const std::string name = frameNameOf(framePrefixOf(input, numbering), numbering.digitWidth, 2);
+    EXPECT_EQ(name, folder + "/clip0002.png");
+}
+
+namespace {
+
+struct OptionCase {
+    std::vector<std::string> arguments;
+    bool help;
+    bool video;
+    const char* input;
+    const char* output;
+    const char* sound;
+};
+
+}  // namespace
+
+TEST(CommandLine, OptionsAndPositionsAreTakenAsDocumented)
+{
+    const OptionCase cases[] = {
+        {{}, true, false, "", "", ""},
+        {{"/VIDEO"}, false, true, "", "", ""},
+        {{"-Video", "a.png"}, false, true, "a.png", "", ""},
+        {{"/videotape"}, false, true, "", "", ""},
+        {{"/videos"}, false, true, "", "", ""},
+        {{"/vid", "a.png"}, false, false, "a.png", "", ""},
+        {{"/help", "a.png"}, true, false, "a.png", "", ""},
+        {{"-help"}, true, false, "", "", ""},
+        {{"/Help"}, true, false, "", "", ""},
+        {{"/helpme"}, true, false, "", "", ""},
+        {{"/?x"}, true, false, "", "", ""},
+        {{"/H", "/", "-", "/x"}, false, false, "", "", ""},
+        {{"clip0001.png", "out.mox", "snd.wav", "extra"}, false, false, "clip0001.png", "out.mox", "snd.wav"},
+        {{"clip0001.png", "/video", "out.mox"}, false, true, "clip0001.png", "out.mox", ""},
+        {{"", "a.png", "", "b.mox"}, false, false, "a.png", "b.mox", ""},
+        {{""}, false, false, "", "", ""},
+    };
+    for (const OptionCase& c : cases) {
+        std::string joined;
+        for (const std::string& a : c.arguments)
+            joined += "[" + a + "] ";
+        SCOPED_TRACE(joined);
+        const CommandLine line = parseCommandLine(c.arguments);
+        EXPECT_EQ(line.helpRequested, c.help);
+        EXPECT_EQ(line.videoMode, c.video);
+        EXPECT_EQ(line.inputPath, c.input);
+        EXPECT_EQ(line.outputPath, c.output);
+        EXPECT_EQ(line.soundPath, c.sound);
+    }
+}
