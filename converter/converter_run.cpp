@@ -41,6 +41,17 @@ Option optionOf(std::string_view word)
     return Option::None;
 }
 
+// Options begin with '-' or '/'. An absolute path begins with '/' too; it is
+// told apart by a second '/', which no option word holds.
+bool isOption(std::string_view argument)
+{
+    if (argument.empty())
+        return false;
+    if (argument[0] == '-')
+        return true;
+    return argument[0] == '/' && argument.find('/', 1) == std::string_view::npos;
+}
+
 void writeBanner(Console& console)
 {
     console.text(texts::kTitle);
@@ -92,7 +103,7 @@ FrameResult convertFrame(const std::string& frameName, std::uint32_t size, Frame
     try {
         picture.load(contents.get(), size);
     } catch (const char*) {
-        return {"it is not a PNG picture that can be decoded"};
+        return {"it cannot be decoded as a PNG picture"};
     }
     contents.reset();
     if (picture.height < kFrameHeight)
@@ -118,7 +129,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments)
         return commandLine;
     }
     for (const std::string& argument : arguments) {
-        if (!argument.empty() && (argument[0] == '/' || argument[0] == '-')) {
+        if (isOption(argument)) {
             switch (optionOf(std::string_view(argument).substr(1))) {
             case Option::Help: commandLine.helpRequested = true; break;
             case Option::Video: commandLine.videoMode = true; break;

@@ -98,6 +98,11 @@ TEST(CommandLine, OptionsAndPositionsAreTakenAsDocumented)
         {{"clip0001.png", "/video", "out.mox"}, false, true, "clip0001.png", "out.mox", ""},
         {{"", "a.png", "", "b.mox"}, false, false, "a.png", "b.mox", ""},
         {{""}, false, false, "", "", ""},
+        // Absolute paths hold a second '/', which no option does.
+        {{"/video", "/m/temp/c00001.png", "/m/c.mox", "/m/temp/c.wav"}, false, true, "/m/temp/c00001.png",
+         "/m/c.mox", "/m/temp/c.wav"},
+        {{"/videos/clip0001.png", "/help/x"}, false, false, "/videos/clip0001.png", "/help/x", ""},
+        {{"//temp/clip00001.png", "/clip0001.png"}, false, false, "//temp/clip00001.png", "", ""},
     };
     for (const OptionCase& c : cases) {
         std::string joined;

@@ -1,0 +1,324 @@
+// The converter run end to end: Framepack started as a user starts it, its
+// standard output byte for byte, its exit status and the .mox it leaves.
+#include "console_texts.h"
+#include "decoded_picture.h"
+#include "frame_packing.h"
+#include "png_writer.h"
+#include "sound_track.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kBanner = std::string(texts::kTitle) + " version.1.01\n";
+const std::string kHelp = "Usage : " + std::string(texts::kTitle)
+                          + " [option] [png file] [output file(.mox)] [wav file]\n\n"
+                            "Option : /HELP            Display help message.\n";
+constexpr int kHelpStatus = 255;  // -1 as a shell sees it
+
+// A picture that differs from frame to frame.
+PngImage framePicture(int frame, std::uint32_t width = 96, std::uint32_t height = 64)
+{
+    return rgbImage(width, height, [frame](std::uint32_t x, std::uint32_t y) {
+        return std::array<int, 3>{int((x * 3 + frame * 40) % 256), int((y * 4 + frame) % 256),
+                                  int((x + y + frame * 7) % 256)};
+    });
+}
+
+std::vector<std::uint8_t> recordOf(const PngImage& image)
+{
+    const std::vector<std::uint8_t> bytes = encodePng(image);
+    DecodedPicture picture;
+    picture.load(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+    FrameRecord record;
+    packFrame(picture, record);
+    return {record.begin(), record.end()};
+}
+
+std::vector<std::uint8_t> silentBlock()
+{
+    std::vector<std::uint8_t> block;
+    for (std::uint32_t i = 0; i < kSoundBlockSamples; ++i) {
+        block.push_back(0x00);
+        block.push_back(0x02);
+    }
+    return block;
+}
+
+std::vector<std::uint8_t> join(std::initializer_list<std::vector<std::uint8_t>> parts)
+{
+    std::vector<std::uint8_t> out;
+    for (const auto& part : parts)
+        out.insert(out.end(), part.begin(), part.end());
+    return out;
+}
+
+// A mono 8-bit WAV file whose samples count up.
+std::vector<std::uint8_t> countingWave(std::uint32_t samples)
+{
+    std::vector<std::uint8_t> file = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E',
+                                      'f', 'm', 't', ' ', 16, 0, 0, 0, 1, 0, 1, 0,
+                                      0, 0x78, 0, 0, 0, 0x78, 0, 0, 1, 0, 8, 0,
+                                      'd', 'a', 't', 'a'};
+    for (int shift = 0; shift < 32; shift += 8)
+        file.push_back(static_cast<std::uint8_t>(samples >> shift));
+    for (std::uint32_t i = 0; i < samples; ++i)
+        file.push_back(static_cast<std::uint8_t>(i * 7));
+    const auto riffSize = static_cast<std::uint32_t>(file.size() - 8);
+    for (int i = 0; i < 4; ++i)
+        file[4 + i] = static_cast<std::uint8_t>(riffSize >> (8 * i));
+    return file;
+}
+
+std::vector<std::uint8_t> blockOfCountingWave(std::uint32_t block)
+{
+    std::vector<std::uint8_t> out;
+    for (std::uint32_t i = 0; i < kSoundBlockSamples; ++i) {
+        const std::uint32_t word = static_cast<std::uint8_t>((block * kSoundBlockSamples + i) * 7) * 4u;
+        out.push_back(static_cast<std::uint8_t>(word));
+        out.push_back(static_cast<std::uint8_t>(word >> 8));
+    }
+    return out;
+}
+
+std::string converting(const std::string& name)
+{
+    return "Converting " + name + "\n";
+}
+
+class ConverterRun : public testing::Test {
+public:
+    void frame(const std::string& name, const PngImage& image) { writePng(dir.path() / name, image); }
+    void frames(const std::string& prefix, int count)
+    {
+        for (int i = 1; i <= count; ++i) {
+            char name[64];
+            std::snprintf(name, sizeof name, "%s%04d.png", prefix.c_str(), i);
+            frame(name, framePicture(i));
+        }
+    }
+    RunResult run(const std::vector<std::string>& arguments) { return runFramepack(arguments, dir.path()); }
+    std::vector<std::uint8_t> file(const std::string& name) { return readFileBytes(dir / name); }
+    std::vector<std::string> names()
+    {
+        std::vector<std::string> out;
+        for (const auto& entry : fs::directory_iterator(dir.path()))
+            out.push_back(entry.path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    TempDir dir;
+};
+
+}  // namespace
+
+TEST_F(ConverterRun, HelpAndMissingInputTouchNothing)
+{
+    writeFileBytes(dir / "clip.mox", {'o', 'l', 'd'});
+    frames("clip", 1);
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string out;
+    };
+    const Case cases[] = {
+        {{}, kBanner + kHelp},
+        {{"/?"}, kBanner + kHelp},
+        {{"/help", "clip0001.png"}, kBanner + kHelp},
+        {{"clip0001.png", "-HELP"}, kBanner + kHelp},
+        {{"/VIDEO"}, kBanner + std::string(texts::kNoInputPath)},
+        {{"/video", ""}, kBanner + std::string(texts::kNoInputPath)},
+    };
+    for (const Case& c : cases) {
+        const RunResult result = run(c.arguments);
+        EXPECT_EQ(result.status, kHelpStatus);
+        EXPECT_EQ(result.out, c.out);
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(file("clip.mox"), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
+        EXPECT_EQ(names(), (std::vector<std::string>{"clip.mox", "clip0001.png"}));
+    }
+}
+
+TEST_F(ConverterRun, ASequenceBecomesOneRecordAFrame)
+{
+    frames("clip", 3);
+    writeFileBytes(dir / "clip.mox", std::vector<std::uint8_t>(50000, 0xEE));  // an earlier run's
+    const RunResult result = run({"clip0001.png"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, kBanner + converting("clip0001.png") + converting("clip0002.png")
+                              + converting("clip0003.png"));
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(file("clip.mox"),
+              join({recordOf(framePicture(1)), recordOf(framePicture(2)), recordOf(framePicture(3))}));
+}
+
+TEST_F(ConverterRun, VideoModeFollowsEveryRecordWithItsSoundBlock)
+{
+    frames("clip", 3);
+    writeFileBytes(dir / "clip.wav", countingWave(2 * 1024 + 500));  // two blocks and a rest
+    const RunResult result = run({"-Video", "clip0001.png"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, kBanner + converting("clip0001.png") + converting("clip0002.png")
+                              + converting("clip0003.png"));
+    EXPECT_EQ(file("clip.mox"), join({recordOf(framePicture(1)), blockOfCountingWave(0),
+                                      recordOf(framePicture(2)), blockOfCountingWave(1),
+                                      recordOf(framePicture(3)), silentBlock()}));
+}
+
+TEST_F(ConverterRun, VideoModeWithoutSoundWritesSilence)
+{
+    frames("clip", 2);
+    const RunResult result = run({"clip0001.png", "/videotape", "out.mox", "none.wav"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, kBanner + std::string(texts::kWaveUnreadable) + converting("clip0001.png")
+                              + converting("clip0002.png"));
+    EXPECT_EQ(file("out.mox"),
+              join({recordOf(framePicture(1)), silentBlock(), recordOf(framePicture(2)), silentBlock()}));
+}
+
+TEST_F(ConverterRun, SoundPathCountsOnlyInVideoMode)
+{
+    frames("clip", 1);
+    writeFileBytes(dir / "snd.wav", countingWave(4096));
+    for (const std::string& option : {std::string("/vid"), std::string("/x")}) {
+        const RunResult result = run({"clip0001.png", option, "out.mox", "snd.wav", "extra"});
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(file("out.mox"), recordOf(framePicture(1))) << option;
+    }
+}
+
+TEST_F(ConverterRun, TheSequenceEndsQuietlyAtAGapAnEmptyOrALowFrame)
+{
+    struct Case {
+        const char* what;
+        std::function<void(ConverterRun&)> make;
+        int records;
+        int convertingLines;
+    };
+    const std::vector<Case> cases = {
+        {"gap", [](ConverterRun& t) {
+             t.frame("clip0001.png", framePicture(1));
+             t.frame("clip0002.png", framePicture(2));
+             t.frame("clip0004.png", framePicture(4));
+         }, 2, 2},
+        {"empty second frame", [](ConverterRun& t) {
+             t.frame("clip0001.png", framePicture(1));
+             writeFileBytes(t.dir / "clip0002.png", {});
+             t.frame("clip0003.png", framePicture(3));
+         }, 1, 1},
+        {"63 rows", [](ConverterRun& t) {
+             t.frame("clip0001.png", framePicture(1));
+             t.frame("clip0002.png", framePicture(2, 96, 63));
+             t.frame("clip0003.png", framePicture(3));
+         }, 1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& entry : fs::directory_iterator(dir.path()))
+            fs::remove(entry.path());
+        c.make(*this);
+        const RunResult result = run({"clip0001.png"});
+        EXPECT_EQ(result.status, 0);
+        std::string out = kBanner;
+        for (int i = 1; i <= c.convertingLines; ++i)
+            out += converting("clip000" + std::to_string(i) + ".png");
+        EXPECT_EQ(result.out, out);
+        std::vector<std::uint8_t> expected;
+        for (int i = 1; i <= c.records; ++i) {
+            const auto record = recordOf(framePicture(i));
+            expected.insert(expected.end(), record.begin(), record.end());
+        }
+        EXPECT_EQ(file("clip.mox"), expected);
+    }
+}
+
+TEST_F(ConverterRun, APathWithoutNumberIsOnePicture)
+{
+    frame("photo.png", framePicture(5, 120, 90));
+    const RunResult result = run({"photo"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, kBanner + converting("photo.png"));
+    EXPECT_EQ(file("photo.mox"), recordOf(framePicture(5, 120, 90)));
+}
+
+TEST_F(ConverterRun, AFirstFrameThatGivesNoRecordFailsAndKeepsTheOldOutput)
+{
+    const std::vector<std::uint8_t> old = {'o', 'l', 'd'};
+    struct Case {
+        const char* what;
+        std::function<void(ConverterRun&)> make;
+        std::string out;
+        const char* reason;
+    };
+    const std::string line = converting("clip0001.png");
+    const std::vector<Case> cases = {
+        {"missing", [](ConverterRun&) {}, kBanner, "missing or empty"},
+        {"empty", [](ConverterRun& t) { writeFileBytes(t.dir / "clip0001.png", {}); }, kBanner, "missing or empty"},
+        {"not a PNG", [](ConverterRun& t) { writeFileBytes(t.dir / "clip0001.png", {'G', 'I', 'F'}); },
+         kBanner + line, "cannot be decoded"},
+        {"cut short", [](ConverterRun& t) {
+             auto bytes = encodePng(framePicture(1));
+             bytes.resize(bytes.size() / 2);
+             writeFileBytes(t.dir / "clip0001.png", bytes);
+         }, kBanner + line, "cannot be decoded"},
+        {"63 rows", [](ConverterRun& t) { t.frame("clip0001.png", framePicture(1, 96, 63)); },
+         kBanner + line, "lower than 64 pixels"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(dir / "clip0001.png");
+        writeFileBytes(dir / "clip.mox", old);
+        c.make(*this);
+        const RunResult result = run({"clip0001.png"});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.out, c.out);
+        EXPECT_NE(result.err.find("clip0001.png"), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find(c.reason), std::string::npos) << result.err;
+        EXPECT_EQ(file("clip.mox"), old);
+    }
+}
+
+TEST_F(ConverterRun, ALaterFrameThatCannotBeDecodedStopsTheRun)
+{
+    frames("clip", 3);
+    auto bytes = encodePng(framePicture(2));
+    bytes.resize(bytes.size() - 40);  // cut in the image data
+    writeFileBytes(dir / "clip0002.png", bytes);
+    const RunResult result = run({"/video", "clip0001.png"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, kBanner + std::string(texts::kWaveUnreadable) + converting("clip0001.png")
+                              + converting("clip0002.png"));
+    EXPECT_EQ(result.err.rfind("libpng error: ", 0), 0u) << result.err;  // libpng speaks first
+    EXPECT_NE(result.err.find("clip0002.png"), std::string::npos) << result.err;
+    EXPECT_EQ(file("clip.mox"), join({recordOf(framePicture(1)), silentBlock()}));
+}
+
+TEST_F(ConverterRun, AFailedWriteStopsTheRun)
+{
+    frames("clip", 2);
+    const RunResult result = run({"clip0001.png", "no/such/folder/out.mox"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("no/such/folder/out.mox"), std::string::npos) << result.err;
+    EXPECT_EQ(result.out, kBanner + converting("clip0001.png"));
+}
+
+TEST_F(ConverterRun, LongPathsAreFormedWhole)
+{
+    fs::path folder = dir.path();
+    for (int i = 0; i < 3; ++i)
+        folder /= std::string(120, static_cast<char>('a' + i));
+    fs::create_directories(folder);
+    for (int i = 1; i <= 2; ++i)
+        writePng(folder / ("clip0000" + std::to_string(i) + ".png"), framePicture(i));
+    const std::string first = (folder / "clip00001.png").string();
+    ASSERT_GT(first.size(), 300u);
+    const RunResult result = run({first});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(readFileBytes(folder / "clip.mox"), join({recordOf(framePicture(1)), recordOf(framePicture(2))}));
+}
