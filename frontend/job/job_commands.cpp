@@ -1,0 +1,70 @@
+#include "job/job_commands.h"
+
+namespace {
+
+CString Quoted(const CString& path)
+{
+    return u"\"" + path + u"\"";
+}
+
+// ffmpeg reads its image2 output name as a pattern; %% stands for a plain %.
+CString AsPatternText(const CString& text)
+{
+    CString escaped;
+    for (int i = 0; i < text.GetLength(); ++i)
+        escaped += text[i] == u'%' ? CString(u"%%") : CString(std::u16string(1, text[i]));
+    return escaped;
+}
+
+}  // namespace
+
+CString FfmpegPath(const JobPaths& paths)
+{
+    return paths.programFolder + u"/ffmpeg";
+}
+
+CString FramepackPath(const JobPaths& paths)
+{
+    return paths.programFolder + u"/Framepack";
+}
+
+DeleteCommand SoundTrackCleanup(const JobPaths& paths)
+{
+    return {u"del " + Quoted(SoundTrackPath(paths)) + u" /q", paths.workFolder, paths.baseName, u".wav", false};
+}
+
+DeleteCommand FramesCleanup(const JobPaths& paths)
+{
+    return {u"del " + Quoted(paths.workFolder + u"/" + paths.baseName + u"*.png") + u" /q", paths.workFolder,
+            paths.baseName, u".png", true};
+}
+
+ToolCommand SoundTrackCommand(const JobPaths& paths)
+{
+    return {FfmpegPath(paths) + u" -i " + Quoted(paths.moviePath) + u" -ac 1 -acodec pcm_u8 -ar 30720 "
+                + Quoted(SoundTrackPath(paths)),
+            FfmpegPath(paths),
+            {u"-i", paths.moviePath, u"-ac", u"1", u"-acodec", u"pcm_u8", u"-ar", u"30720", SoundTrackPath(paths)}};
+}
+
+ToolCommand FramesCommand(const JobPaths& paths)
+{
+    const CString pattern = AsPatternText(paths.workFolder + u"/" + paths.baseName) + u"%05d.png";
+    return {FfmpegPath(paths) + u" -i " + Quoted(paths.moviePath) + u" -r 30 -vf scale=-1:64 -f image2 "
+                + Quoted(FramesPattern(paths)),
+            FfmpegPath(paths),
+            {u"-i", paths.moviePath, u"-r", u"30", u"-vf", u"scale=-1:64", u"-f", u"image2", pattern}};
+}
+
+ToolCommand ConverterCommand(const JobPaths& paths, bool withSound)
+{
+    const CString framepack = FramepackPath(paths);
+    const CString firstFrame = FirstFramePath(paths);
+    const CString output = OutputPath(paths);
+    const CString soundTrack = SoundTrackPath(paths);
+    if (withSound)
+        return {framepack + u" /video " + Quoted(firstFrame) + u" " + Quoted(output) + u" " + Quoted(soundTrack),
+                framepack,
+                {u"/video", firstFrame, output, soundTrack}};
+    return {framepack + u" " + Quoted(firstFrame) + u" " + Quoted(output), framepack, {firstFrame, output}};
+}

@@ -1,0 +1,23 @@
+// The commands of a conversion job, in the order the job runs them: the
+// sound track's and the frames' clean-up, ffmpeg for the sound track (with
+// sound only) and for the frames, and Framepack. Each keeps the text of its
+// command line as the interpreter would have been given it, for the log.
+#pragma once
+
+#include "job/job_paths.h"
+#include "platform/commands.h"
+
+// del "work folder/base.wav" /q
+DeleteCommand SoundTrackCleanup(const JobPaths& paths);
+// del "work folder/base*.png" /q
+DeleteCommand FramesCleanup(const JobPaths& paths);
+// program folder/ffmpeg -i "movie" -ac 1 -acodec pcm_u8 -ar 30720 "work folder/base.wav"
+ToolCommand SoundTrackCommand(const JobPaths& paths);
+// program folder/ffmpeg -i "movie" -r 30 -vf scale=-1:64 -f image2 "work folder/base%05d.png"
+ToolCommand FramesCommand(const JobPaths& paths);
+// program folder/Framepack [/video] "first frame" "output" ["sound track"]
+ToolCommand ConverterCommand(const JobPaths& paths, bool withSound);
+
+// The tools, looked up in the program folder.
+CString FfmpegPath(const JobPaths& paths);
+CString FramepackPath(const JobPaths& paths);

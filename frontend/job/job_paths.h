@@ -1,0 +1,38 @@
+// The values a conversion job derives from the movie path and from the
+// program's own location, and the names of the files the job works with.
+// Plain text work on UTF-16 CStrings; '/' separates the folders of a path.
+#pragma once
+
+#include "mfc/cstring.h"
+
+struct JobPaths {
+    CString programFolder;  // where ffmpeg and Framepack lie
+    CString moviePath;      // exactly as typed
+    CString baseName;       // the movie's name without folder and extension
+    CString movieFolder;    // where the .mox file goes
+    CString workFolder;     // movie folder + "/temp": the frames and the sound track
+};
+
+// The program file's path cut before its last '/'; unchanged when it holds none.
+CString ProgramFolderOf(const CString& programPath);
+
+// The movie path cut before its last '.' (anywhere in the path, folders
+// included), then only what follows the last '/' of what remains.
+CString BaseNameOf(const CString& moviePath);
+
+// A movie path is taken only when it holds a '/'.
+bool HoldsFolder(const CString& moviePath);
+
+// The movie path cut before its last '/'; a '/' is appended when that is
+// empty or holds no '/' itself, so /clip.mp4 lies in the folder "/".
+// The movie path must hold a '/'.
+CString MovieFolderOf(const CString& moviePath);
+
+// Every value of the job; the movie path must hold a '/'.
+JobPaths JobPathsOf(const CString& programPath, const CString& moviePath);
+
+// The job's files, each the plain concatenation of its parts.
+CString SoundTrackPath(const JobPaths& paths);   // work folder/base.wav
+CString FramesPattern(const JobPaths& paths);    // work folder/base%05d.png
+CString FirstFramePath(const JobPaths& paths);   // work folder/base00001.png
+CString OutputPath(const JobPaths& paths);       // movie folder/base.mox

@@ -1,0 +1,103 @@
+// The commands a job runs: the text of each command line for the log, and
+// what is really done, which must hold exactly the arguments of that text.
+#include "job/job_commands.h"
+
+#include "cstring_printer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Arguments = std::vector<CString>;
+
+const JobPaths kPlain = JobPathsOf(u"/opt/rw/Reelwright", u"/movies/clip.mp4");
+const JobPaths kHostile = JobPathsOf(u"/opt/rw/Reelwright", u"/m/$(touch x) 100%/it's \"q\".mp4");
+
+struct ToolCase {
+    const char* name;
+    ToolCommand command;
+    const char16_t* commandLine;
+    const char16_t* program;
+    Arguments arguments;
+};
+
+void PrintTo(const ToolCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+const ToolCase kTools[] = {
+    {"sound_track", SoundTrackCommand(kPlain),
+     u"/opt/rw/ffmpeg -i \"/movies/clip.mp4\" -ac 1 -acodec pcm_u8 -ar 30720 \"/movies/temp/clip.wav\"",
+     u"/opt/rw/ffmpeg",
+     {u"-i", u"/movies/clip.mp4", u"-ac", u"1", u"-acodec", u"pcm_u8", u"-ar", u"30720", u"/movies/temp/clip.wav"}},
+    {"frames", FramesCommand(kPlain),
+     u"/opt/rw/ffmpeg -i \"/movies/clip.mp4\" -r 30 -vf scale=-1:64 -f image2 \"/movies/temp/clip%05d.png\"",
+     u"/opt/rw/ffmpeg",
+     {u"-i", u"/movies/clip.mp4", u"-r", u"30", u"-vf", u"scale=-1:64", u"-f", u"image2",
+      u"/movies/temp/clip%05d.png"}},
+    {"converter_with_sound", ConverterCommand(kPlain, true),
+     u"/opt/rw/Framepack /video \"/movies/temp/clip00001.png\" \"/movies/clip.mox\" \"/movies/temp/clip.wav\"",
+     u"/opt/rw/Framepack", {u"/video", u"/movies/temp/clip00001.png", u"/movies/clip.mox", u"/movies/temp/clip.wav"}},
+    {"converter_without_sound", ConverterCommand(kPlain, false),
+     u"/opt/rw/Framepack \"/movies/temp/clip00001.png\" \"/movies/clip.mox\"", u"/opt/rw/Framepack",
+     {u"/movies/temp/clip00001.png", u"/movies/clip.mox"}},
+    // Shell characters and quotes reach the tools untouched, as one argument each.
+    {"hostile_sound_track", SoundTrackCommand(kHostile),
+     u"/opt/rw/ffmpeg -i \"/m/$(touch x) 100%/it's \"q\".mp4\" -ac 1 -acodec pcm_u8 -ar 30720 "
+     u"\"/m/$(touch x) 100%/temp/it's \"q\".wav\"",
+     u"/opt/rw/ffmpeg",
+     {u"-i", u"/m/$(touch x) 100%/it's \"q\".mp4", u"-ac", u"1", u"-acodec", u"pcm_u8", u"-ar", u"30720",
+      u"/m/$(touch x) 100%/temp/it's \"q\".wav"}},
+    // ffmpeg reads the frames' name as a pattern: a plain % goes to it as %%.
+    {"hostile_frames", FramesCommand(kHostile),
+     u"/opt/rw/ffmpeg -i \"/m/$(touch x) 100%/it's \"q\".mp4\" -r 30 -vf scale=-1:64 -f image2 "
+     u"\"/m/$(touch x) 100%/temp/it's \"q\"%05d.png\"",
+     u"/opt/rw/ffmpeg",
+     {u"-i", u"/m/$(touch x) 100%/it's \"q\".mp4", u"-r", u"30", u"-vf", u"scale=-1:64", u"-f", u"image2",
+      u"/m/$(touch x) 100%%/temp/it's \"q\"%05d.png"}},
+    {"hostile_converter", ConverterCommand(kHostile, true),
+     u"/opt/rw/Framepack /video \"/m/$(touch x) 100%/temp/it's \"q\"00001.png\" \"/m/$(touch x) 100%/it's \"q\".mox\" "
+     u"\"/m/$(touch x) 100%/temp/it's \"q\".wav\"",
+     u"/opt/rw/Framepack",
+     {u"/video", u"/m/$(touch x) 100%/temp/it's \"q\"00001.png", u"/m/$(touch x) 100%/it's \"q\".mox",
+      u"/m/$(touch x) 100%/temp/it's \"q\".wav"}},
+    // The root's doubled '/' stays in the text as in the arguments.
+    {"root_converter", ConverterCommand(JobPathsOf(u"/Reelwright", u"/clip.mp4"), false),
+     u"/Framepack \"//temp/clip00001.png\" \"//clip.mox\"", u"/Framepack", {u"//temp/clip00001.png", u"//clip.mox"}},
+};
+
+class Tools : public testing::TestWithParam<ToolCase> {};
+
+TEST_P(Tools, HoldTheirCommandLineAndArguments)
+{
+    const ToolCase& c = GetParam();
+    EXPECT_EQ(c.command.commandLine, c.commandLine);
+    EXPECT_EQ(c.command.program, c.program);
+    EXPECT_EQ(c.command.arguments, c.arguments);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, Tools, testing::ValuesIn(kTools),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Cleanups, NameTheSoundTrackExactlyAndTheFramesByPrefix)
+{
+    const DeleteCommand sound = SoundTrackCleanup(kPlain);
+    EXPECT_EQ(sound.commandLine, u"del \"/movies/temp/clip.wav\" /q");
+    EXPECT_EQ(sound.folder, u"/movies/temp");
+    EXPECT_EQ(sound.prefix, u"clip");
+    EXPECT_EQ(sound.suffix, u".wav");
+    EXPECT_FALSE(sound.anythingBetween);
+
+    const DeleteCommand frames = FramesCleanup(kHostile);
+    EXPECT_EQ(frames.commandLine, u"del \"/m/$(touch x) 100%/temp/it's \"q\"*.png\" /q");
+    EXPECT_EQ(frames.folder, u"/m/$(touch x) 100%/temp");
+    EXPECT_EQ(frames.prefix, u"it's \"q\"");
+    EXPECT_EQ(frames.suffix, u".png");
+    EXPECT_TRUE(frames.anythingBetween);
+}
+
+}  // namespace

@@ -1,0 +1,28 @@
+// The file services the front end uses, in the place of GetModuleFileNameW,
+// CreateDirectoryW and the interpreter's `del`. Paths are UTF-16 CStrings in
+// the program and UTF-8 bytes on the disk; the conversion happens here.
+#pragma once
+
+#include "mfc/cstring.h"
+#include "platform/commands.h"
+
+#include <string>
+
+// The bytes of a path as the system takes them.
+std::string NativePath(const CString& path);
+CString PathFromNative(const std::string& native);
+
+// The full path of the running program's own file, of any length.
+CString GetModuleFileName();
+
+// Creates the last level of the path only. False when it fails, also when
+// the folder exists already, which callers take as the normal case.
+bool CreateDirectory(const CString& path);
+
+// A regular file, also through a link.
+bool IsRegularFile(const CString& path);
+// A regular file, also through a link, that this process may execute.
+bool IsExecutableFile(const CString& path);
+
+// Carries out a DeleteCommand. Returns how many entries it removed.
+int DeleteFiles(const DeleteCommand& command);

@@ -1,0 +1,116 @@
+#include "platform/tool_output.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <utility>
+
+namespace {
+
+constexpr std::string_view kDurationWord = "Duration: ";
+constexpr std::string_view kFrameWord = "frame=";
+constexpr std::string_view kConvertingWord = "Converting ";
+constexpr double kFramesPerSecond = 30.0;
+// More frames than any movie holds; keeps absurd durations in range.
+constexpr double kMostFrames = 1e9;
+
+std::optional<int> NumberAt(std::string_view text, std::size_t& at)
+{
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data() + at, text.data() + text.size(), value);
+    if (error != std::errc() || value < 0)
+        return std::nullopt;
+    at = static_cast<std::size_t>(end - text.data());
+    return value;
+}
+
+bool SkipChar(std::string_view text, std::size_t& at, char expected)
+{
+    if (at >= text.size() || text[at] != expected)
+        return false;
+    ++at;
+    return true;
+}
+
+}  // namespace
+
+std::vector<OutputLine> OutputLines::Feed(std::string_view chunk)
+{
+    std::vector<OutputLine> lines;
+    for (const char c : chunk) {
+        if (c == '\n' || c == '\r')
+            lines.push_back({std::exchange(pending_, {}), c == '\r'});
+        else
+            pending_ += c;
+    }
+    return lines;
+}
+
+std::optional<OutputLine> OutputLines::Finish()
+{
+    if (pending_.empty())
+        return std::nullopt;
+    return OutputLine{std::exchange(pending_, {}), false};
+}
+
+std::u16string DecodeToolText(std::string_view bytes)
+{
+    const QByteArray data(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(data);
+    if (utf8.hasError()) {
+        QStringDecoder shiftJis("CP932", QStringDecoder::Flag::Stateless);
+        if (shiftJis.isValid())
+            text = shiftJis.decode(data);
+    }
+    return text.toStdU16String();
+}
+
+std::optional<int> PromisedFramesOf(std::string_view line)
+{
+    const std::size_t word = line.find(kDurationWord);
+    if (word == std::string_view::npos)
+        return std::nullopt;
+    std::size_t at = word + kDurationWord.size();
+    const auto hours = NumberAt(line, at);
+    if (!hours || !SkipChar(line, at, ':'))
+        return std::nullopt;
+    const auto minutes = NumberAt(line, at);
+    if (!minutes || !SkipChar(line, at, ':'))
+        return std::nullopt;
+    const auto seconds = NumberAt(line, at);
+    if (!seconds)
+        return std::nullopt;
+    double total = *hours * 3600.0 + *minutes * 60.0 + *seconds;
+    if (SkipChar(line, at, '.')) {
+        const std::size_t fractionStart = at;
+        const auto fraction = NumberAt(line, at);
+        if (fraction)
+            total += *fraction / std::pow(10.0, static_cast<double>(at - fractionStart));
+    }
+    return static_cast<int>(std::lround(std::min(total * kFramesPerSecond, kMostFrames)));
+}
+
+std::optional<int> FramesWrittenOf(std::string_view line)
+{
+    if (!line.starts_with(kFrameWord))
+        return std::nullopt;
+    std::size_t at = line.find_first_not_of(' ', kFrameWord.size());
+    if (at == std::string_view::npos)
+        return std::nullopt;
+    return NumberAt(line, at);
+}
+
+void ReadProgressLine(FrameProgress& progress, std::string_view line)
+{
+    if (const auto promised = PromisedFramesOf(line))
+        progress.promised = *promised;
+    else if (const auto written = FramesWrittenOf(line))
+        progress.done = *written;
+    else if (line.starts_with(kConvertingWord))
+        ++progress.done;
+}

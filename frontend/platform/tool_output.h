@@ -1,0 +1,48 @@
+// Reading the tools' output as it comes: cutting it into lines, decoding
+// them for the job's log, and the frame counts that the progress bar shows.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// One line of a tool's output, without its end. ffmpeg rewrites its
+// progress report in place by ending it with '\r': such a line is
+// replaceable, the next line takes its place in the log.
+struct OutputLine {
+    std::string bytes;
+    bool replaceable = false;
+};
+
+// Cuts the bytes of one run into lines, however the chunks fall.
+class OutputLines {
+public:
+    std::vector<OutputLine> Feed(std::string_view chunk);
+    // The last line when the output did not end with a line end.
+    std::optional<OutputLine> Finish();
+
+private:
+    std::string pending_;
+};
+
+// UTF-8 where the bytes are valid UTF-8 (ffmpeg, paths), otherwise the
+// Shift_JIS (code page 932) of Framepack's own texts.
+std::u16string DecodeToolText(std::string_view bytes);
+
+// Frames the movie's duration promises (30 a second, once ffmpeg has named
+// the duration) and frames done by the tool now running.
+struct FrameProgress {
+    int promised = 0;
+    int done = 0;
+};
+
+// ffmpeg's "  Duration: 00:00:02.04, start: ..." gives the promised frames;
+// its progress report "frame=   42 fps=..." and Framepack's
+// "Converting ..." lines give the frames done.
+void ReadProgressLine(FrameProgress& progress, std::string_view line);
+
+// Frames at 30 a second for a duration of HH:MM:SS.ss; none for "N/A".
+std::optional<int> PromisedFramesOf(std::string_view line);
+// The count of ffmpeg's progress report.
+std::optional<int> FramesWrittenOf(std::string_view line);
