@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QString>
 
-#include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
@@ -66,6 +65,12 @@ CString GetModuleFileName()
 bool CreateDirectory(const CString& path)
 {
     return ::mkdir(NativePath(path).c_str(), 0777) == 0;
+}
+
+bool PathExists(const CString& path)
+{
+    struct stat status {};
+    return ::stat(NativePath(path).c_str(), &status) == 0;
 }
 
 bool IsRegularFile(const CString& path)

@@ -19,6 +19,8 @@ CString GetModuleFileName();
 // the folder exists already, which callers take as the normal case.
 bool CreateDirectory(const CString& path);
 
+// Anything by that name, also through a link.
+bool PathExists(const CString& path);
 // A regular file, also through a link.
 bool IsRegularFile(const CString& path);
 // A regular file, also through a link, that this process may execute.
