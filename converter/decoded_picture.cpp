@@ -1,6 +1,7 @@
 #include "decoded_picture.h"
 
 #include <csetjmp>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -15,6 +16,26 @@ constexpr std::uint64_t kAlwaysAllowed = 1u << 20;
 bool plausibleSize(std::uint64_t pixelBytes, std::uint32_t fileSize)
 {
     return pixelBytes <= kAlwaysAllowed + std::uint64_t{fileSize} * kMostOutputPerInputByte;
+}
+
+// libpng takes (and clears) a buffer of the length a chunk declares before
+// it reads the chunk, so a tiny file declaring a 1 GiB text chunk would cost
+// a gigabyte. No chunk can be longer than the file, and libpng's own buffers
+// (rows of at most 1,000,000 pixels, text inflated to at most 8 MB) stay
+// well below the slack; anything larger is refused, and libpng then skips
+// the chunk and runs out of file bytes as it would have anyway.
+constexpr std::uint64_t kLibpngSlack = 32u << 20;
+
+struct AllocationLimit {
+    std::uint64_t largest;
+};
+
+png_voidp allocateWithinLimit(png_structp png, png_alloc_size_t size)
+{
+    const auto* limit = static_cast<const AllocationLimit*>(png_get_mem_ptr(png));
+    if (size > limit->largest)
+        return nullptr;
+    return std::malloc(size);
 }
 
 void requestTransformations(png_structp png, png_infop info, int bitDepth, int colorType)
@@ -95,10 +116,14 @@ bool DecodedPicture::load(const std::uint8_t* data, std::uint32_t size)
     if (info == nullptr)
         throw kLoadFailure;
 
+    AllocationLimit limit{std::uint64_t{size} + kLibpngSlack};
+    png_set_mem_fn(png, &limit, allocateWithinLimit, nullptr);
     MemoryReader reader{data, size};
     png_bytep* rows = nullptr;
     const bool decoded = decodeImage(*this, reader, rows, size);
     delete[] rows;
+    // Back to libpng's own allocator: the limit ends with this call.
+    png_set_mem_fn(png, nullptr, nullptr, nullptr);
     if (!decoded) {
         width = 0;
         height = 0;
