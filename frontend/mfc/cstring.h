@@ -2,6 +2,8 @@
 // string that the program uses. Indexes and lengths count UTF-16 units.
 #pragma once
 
+#include "wintypes.h"
+
 #include <string>
 #include <string_view>
 
@@ -53,6 +55,10 @@ public:
     friend CString operator+(CString a, char16_t b) { return a += b; }
     friend bool operator==(const CString& a, const CString& b) { return a.text_ == b.text_; }
     friend bool operator==(const CString& a, const char16_t* b) { return a.text_ == b; }
+
+    // Replaces the text by string nID of the program's string table; FALSE
+    // (and an empty text) if there is no such string.
+    BOOL LoadString(UINT nID);
 
     const std::u16string& str() const { return text_; }
     const char16_t* c_str() const { return text_.c_str(); }

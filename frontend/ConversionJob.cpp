@@ -1,0 +1,3 @@
+#include "ReelwrightDlg.h"
+
+void CReelwrightDlg::OnBnClickedConvert() {}

@@ -1,0 +1,94 @@
+#include "ReelwrightDlg.h"
+
+#include "AboutDlg.h"
+
+CReelwrightDlg::CReelwrightDlg(CWnd* pParent) : CDialog(IDD, pParent)
+{
+    m_hIcon = AfxGetApp()->LoadIcon(IDR_MAINFRAME);
+}
+
+void CReelwrightDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_MOVIE_PATH, m_moviePathEdit);
+    DDX_Control(pDX, IDC_WITH_SOUND, m_withSoundCheck);
+}
+
+BEGIN_MESSAGE_MAP(CReelwrightDlg, CDialog)
+    ON_WM_SYSCOMMAND()
+    ON_WM_PAINT()
+    ON_WM_QUERYDRAGICON()
+    ON_BN_CLICKED(IDOK, &CReelwrightDlg::OnBnClickedConvert)
+    ON_BN_CLICKED(IDC_BROWSE, &CReelwrightDlg::OnBnClickedBrowse)
+END_MESSAGE_MAP()
+
+BOOL CReelwrightDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+
+    // Add "About..." to the window menu. IDM_ABOUTBOX must lie in the range of
+    // system commands (a multiple of 16 below 0xF000).
+    static_assert((IDM_ABOUTBOX & 0xFFF0) == IDM_ABOUTBOX && IDM_ABOUTBOX < 0xF000);
+
+    CMenu* pSysMenu = GetSystemMenu(FALSE);
+    if (pSysMenu != nullptr) {
+        CString strAboutMenu;
+        strAboutMenu.LoadString(IDS_ABOUTBOX);
+        if (!strAboutMenu.IsEmpty()) {
+            pSysMenu->AppendMenu(MF_SEPARATOR);
+            pSysMenu->AppendMenu(MF_STRING, IDM_ABOUTBOX, strAboutMenu);
+        }
+    }
+
+    // The one icon serves as the big and the small one.
+    SetIcon(m_hIcon, TRUE);
+    SetIcon(m_hIcon, FALSE);
+
+    m_withSoundCheck.SetCheck(BST_CHECKED);
+
+    return TRUE; // the focus goes to the first tab stop, Convert
+}
+
+void CReelwrightDlg::OnSysCommand(UINT nID, LPARAM lParam)
+{
+    if ((nID & 0xFFF0) == IDM_ABOUTBOX) {
+        CAboutDlg dlgAbout;
+        dlgAbout.DoModal();
+    } else {
+        CDialog::OnSysCommand(nID, lParam);
+    }
+}
+
+// While the dialog is minimised it draws its icon in the middle of the client area.
+void CReelwrightDlg::OnPaint()
+{
+    if (IsIconic()) {
+        CPaintDC dc(this);
+
+        SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0);
+
+        const int cxIcon = GetSystemMetrics(SM_CXICON);
+        const int cyIcon = GetSystemMetrics(SM_CYICON);
+        CRect rect;
+        GetClientRect(&rect);
+        const int x = (rect.Width() - cxIcon + 1) / 2;
+        const int y = (rect.Height() - cyIcon + 1) / 2;
+
+        dc.DrawIcon(x, y, m_hIcon);
+    } else {
+        CDialog::OnPaint();
+    }
+}
+
+// The cursor shown while the minimised window is dragged.
+HCURSOR CReelwrightDlg::OnQueryDragIcon() { return static_cast<HCURSOR>(m_hIcon); }
+
+void CReelwrightDlg::OnBnClickedBrowse()
+{
+    CFileDialog dlg(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                    u"movie file|*.mp4|movie file|*.avi|movie file|*.mpg|movie file|*.mpeg|全てのファイル|*.*||");
+    dlg.DoModal();
+    const CString path = dlg.GetPathName();
+    if (!path.IsEmpty())
+        m_moviePathEdit.SetWindowText(path);
+}

@@ -1,0 +1,31 @@
+// CReelwrightDlg: the main dialog: the movie path, Browse, "With sound",
+// Convert and Exit.
+#pragma once
+
+#include "mfc/mfc.h"
+#include "resource.h"
+
+class CReelwrightDlg : public CDialog {
+public:
+    explicit CReelwrightDlg(CWnd* pParent = nullptr);
+
+    enum { IDD = IDD_REELWRIGHT_DIALOG };
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+
+    HICON m_hIcon;
+
+    BOOL OnInitDialog() override;
+    afx_msg void OnSysCommand(UINT nID, LPARAM lParam);
+    afx_msg void OnPaint();
+    afx_msg HCURSOR OnQueryDragIcon();
+    DECLARE_MESSAGE_MAP()
+
+public:
+    CEdit m_moviePathEdit;
+    CButton m_withSoundCheck;
+
+    afx_msg void OnBnClickedConvert();
+    afx_msg void OnBnClickedBrowse();
+};

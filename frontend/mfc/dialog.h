@@ -1,0 +1,50 @@
+// CDialog: a dialog made from a template of the program's resources, run
+// modally (DoModal) or shown modeless (Create).
+#pragma once
+
+#include "wnd.h"
+
+class CDataExchange {
+public:
+    CDataExchange(CWnd* dlgWnd, BOOL saveAndValidate) : m_bSaveAndValidate(saveAndValidate), m_pDlgWnd(dlgWnd) {}
+    BOOL m_bSaveAndValidate;
+    CWnd* m_pDlgWnd;
+};
+
+// Attaches the dialog's control nIDC to the control object, once.
+void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl);
+
+class CDialog : public CWnd {
+public:
+    explicit CDialog(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
+    ~CDialog() override;
+
+    // Creates the dialog, runs it until EndDialog and destroys it again.
+    // Returns the value given to EndDialog, or -1 if it cannot be created.
+    virtual INT_PTR DoModal();
+    // Creates and shows the dialog without a modal loop; DestroyWindow ends it.
+    BOOL Create(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
+    BOOL DestroyWindow();
+    void EndDialog(int nResult);
+
+    virtual BOOL OnInitDialog();
+    BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
+
+protected:
+    virtual void DoDataExchange(CDataExchange* pDX);
+    virtual void OnOK();
+    virtual void OnCancel();
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    bool createFromTemplate(QWidget* owner);
+    void destroyDialogWindow();
+
+    UINT m_nIDTemplate;
+    CWnd* m_pParentWnd;
+    bool modal_ = false;
+    bool ended_ = false;
+    int modalResult_ = -1;
+};

@@ -1,0 +1,186 @@
+#include "dialog_window.h"
+
+#include "app.h"
+#include "dc.h"
+#include "qt_bridge.h"
+#include "wnd.h"
+
+#include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace mfc {
+namespace {
+
+Qt::WindowFlags dialogWindowFlags(DWORD style)
+{
+    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint;
+    if ((style & WS_CAPTION) == WS_CAPTION)
+        flags |= Qt::WindowTitleHint;
+    if (style & WS_SYSMENU)
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    return flags;
+}
+
+bool isAltSpace(const QEvent& event)
+{
+    if (event.type() != QEvent::KeyPress && event.type() != QEvent::ShortcutOverride)
+        return false;
+    const auto& key = static_cast<const QKeyEvent&>(event);
+    return key.key() == Qt::Key_Space && key.modifiers() == Qt::AltModifier;
+}
+
+} // namespace
+
+DialogWindow::DialogWindow(CWnd& wnd, QWidget* parent, const DialogTemplate& dialogTemplate)
+    : QDialog(parent, dialogWindowFlags(dialogTemplate.style)), wnd_(wnd)
+{
+    setWindowTitle(QString::fromStdU16String(dialogTemplate.caption != nullptr ? dialogTemplate.caption : u""));
+    setFont(dialogFont(dialogTemplate));
+    units_ = dialogBaseUnits(font());
+    const QRect frame = dialogUnitsToPixels(dialogTemplate.x, dialogTemplate.y, dialogTemplate.cx,
+                                            dialogTemplate.cy, units_);
+    setFixedSize(frame.size());
+    installEventFilter(this);
+
+    for (const DialogItemTemplate& item : dialogTemplate.items) {
+        QWidget* control = createControl(item);
+        setControlId(*control, item.id);
+        control->installEventFilter(this);
+        if (item.style & WS_TABSTOP) {
+            if (!tabStops_.empty())
+                QWidget::setTabOrder(tabStops_.back(), control);
+            tabStops_.push_back(control);
+        }
+        control->setVisible(item.style & WS_VISIBLE);
+    }
+}
+
+QWidget* DialogWindow::createControl(const DialogItemTemplate& item)
+{
+    const QString text = QString::fromStdU16String(item.text != nullptr ? item.text : u"");
+    const QRect place = dialogUnitsToPixels(item.x, item.y, item.cx, item.cy, units_);
+    const Qt::FocusPolicy focus = item.style & WS_TABSTOP ? Qt::StrongFocus : Qt::ClickFocus;
+    QWidget* control = nullptr;
+
+    switch (item.windowClass) {
+    case ControlClass::Button: {
+        QAbstractButton* button = nullptr;
+        if ((item.style & BS_TYPEMASK) == BS_AUTOCHECKBOX) {
+            button = new QCheckBox(text, this);
+        } else {
+            auto* push = new QPushButton(text, this);
+            push->setAutoDefault(true);
+            push->setDefault((item.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
+            button = push;
+        }
+        connect(button, &QAbstractButton::clicked, this, [this, id = item.id, button] { sendCommand(id, button); });
+        control = button;
+        break;
+    }
+    case ControlClass::Edit: {
+        auto* edit = new QLineEdit(text, this);
+        edit->setFrame(item.style & WS_BORDER);
+        control = edit;
+        break;
+    }
+    case ControlClass::Static: {
+        auto* label = new QLabel(this);
+        if ((item.style & SS_TYPEMASK) == SS_ICON) {
+            // An icon static takes the icon's own size, whatever the template says.
+            const int size = GetSystemMetrics(SM_CXICON);
+            if (const Icon* icon = AfxGetApp() != nullptr ? AfxGetApp()->LoadIcon(item.resourceId) : nullptr)
+                label->setPixmap(QPixmap::fromImage(icon->image(size)));
+            label->setGeometry(QRect(place.topLeft(), QSize(size, size)));
+            return label;
+        }
+        label->setTextFormat(Qt::PlainText);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        label->setWordWrap(true);
+        label->setText(text);
+        label->setGeometry(place);
+        return label;
+    }
+    }
+    control->setFocusPolicy(focus);
+    control->setGeometry(place);
+    return control;
+}
+
+QWidget* DialogWindow::firstTabStop() const { return tabStops_.empty() ? nullptr : tabStops_.front(); }
+
+int DialogWindow::defaultButtonId() const
+{
+    for (QPushButton* button : findChildren<QPushButton*>(Qt::FindDirectChildrenOnly)) {
+        if (button->isDefault())
+            return controlId(*button);
+    }
+    return IDOK;
+}
+
+void DialogWindow::sendCommand(int id, QWidget* control)
+{
+    wnd_.SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED), reinterpret_cast<LPARAM>(control));
+}
+
+void DialogWindow::openSystemMenu() { wnd_.TrackSystemMenu(mapToGlobal(QPoint(0, 0))); }
+
+void DialogWindow::reject() { sendCommand(IDCANCEL, findControl(*this, IDCANCEL)); }
+
+void DialogWindow::paintEvent(QPaintEvent*) { wnd_.SendMessage(WM_PAINT); }
+
+void DialogWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->modifiers() & ~Qt::KeypadModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        reject();
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: {
+        // A focused push button is the default one while it has the focus.
+        auto* focused = qobject_cast<QPushButton*>(focusWidget());
+        const int id = focused != nullptr ? controlId(*focused) : defaultButtonId();
+        sendCommand(id, findControl(*this, id));
+        break;
+    }
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void DialogWindow::closeEvent(QCloseEvent* event)
+{
+    // The close box is the window menu's Close; EndDialog decides whether the window goes.
+    event->ignore();
+    wnd_.SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+void DialogWindow::contextMenuEvent(QContextMenuEvent* event)
+{
+    // Static texts let the mouse through to the dialog, as on Windows.
+    QWidget* child = childAt(event->pos());
+    if (child == nullptr || qobject_cast<QLabel*>(child) != nullptr)
+        wnd_.TrackSystemMenu(event->globalPos());
+}
+
+bool DialogWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // Alt+Space belongs to the window menu, not to the focused control
+    // (a push button would take the Space for a click).
+    if (isAltSpace(*event)) {
+        event->accept();
+        if (event->type() == QEvent::KeyPress)
+            openSystemMenu();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace mfc

@@ -1,0 +1,31 @@
+// CFileDialog: the Open dialog. It is a Qt file dialog of Qt's own drawing
+// (not the desktop's), so it is a widget of this program like any other.
+#pragma once
+
+#include "cstring.h"
+#include "wintypes.h"
+
+class CWnd;
+
+class CFileDialog {
+public:
+    // The filter is "label|patterns|label|patterns|...||"; patterns are
+    // separated by ';'.
+    explicit CFileDialog(BOOL bOpenFileDialog, const char16_t* lpszDefExt = nullptr,
+                         const char16_t* lpszFileName = nullptr,
+                         DWORD dwFlags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                         const char16_t* lpszFilter = nullptr, CWnd* pParentWnd = nullptr, DWORD dwSize = 0,
+                         BOOL bVistaStyle = TRUE);
+
+    INT_PTR DoModal();
+    // The full path of the chosen file; empty after Cancel.
+    CString GetPathName() const { return pathName_; }
+
+private:
+    BOOL openFileDialog_;
+    CString defaultExtension_;
+    CString fileName_;
+    CString filter_;
+    CWnd* parent_;
+    CString pathName_;
+};
