@@ -17,3 +17,4 @@ ctest --test-dir "$root/build" --output-on-failure -j2
 echo "== sanitizer build"
 "$root/scripts/build.sh" "$root/build-asan" -DMOX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 ctest --test-dir "$root/build-asan" --output-on-failure -j2
+"$root/scripts/fuzz.sh" 60  # libFuzzer targets, 60 s each; fails on any finding
