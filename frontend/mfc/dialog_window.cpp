@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace mfc {
 namespace {
 
@@ -23,6 +25,18 @@ Qt::WindowFlags dialogWindowFlags(DWORD style)
     if (style & WS_SYSMENU)
         flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     return flags;
+}
+
+// The template's widths suit the template's font. Where the substitute font
+// writes a text wider, the control grows to the right (up to the dialog's
+// edge) rather than clip it.
+void widenToText(QWidget& control, int textWidth, int dialogWidth)
+{
+    QRect place = control.geometry();
+    if (textWidth > place.width()) {
+        place.setWidth(std::max(place.width(), std::min(textWidth, dialogWidth - place.left())));
+        control.setGeometry(place);
+    }
 }
 
 bool isAltSpace(const QEvent& event)
@@ -102,11 +116,14 @@ QWidget* DialogWindow::createControl(const DialogItemTemplate& item)
         label->setWordWrap(true);
         label->setText(text);
         label->setGeometry(place);
+        widenToText(*label, label->fontMetrics().horizontalAdvance(text) + 1, width());
         return label;
     }
     }
     control->setFocusPolicy(focus);
     control->setGeometry(place);
+    if (qobject_cast<QCheckBox*>(control) != nullptr)
+        widenToText(*control, control->sizeHint().width(), width());
     return control;
 }
 
