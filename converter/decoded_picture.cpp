@@ -20,11 +20,11 @@ bool plausibleSize(std::uint64_t pixelBytes, std::uint32_t fileSize)
 
 // libpng takes (and clears) a buffer of the length a chunk declares before
 // it reads the chunk, so a tiny file declaring a 1 GiB text chunk would cost
-// a gigabyte. No chunk can be longer than the file, and libpng's own buffers
-// (rows of at most 1,000,000 pixels, text inflated to at most 8 MB) stay
-// well below the slack; anything larger is refused, and libpng then skips
-// the chunk and runs out of file bytes as it would have anyway.
-constexpr std::uint64_t kLibpngSlack = 32u << 20;
+// a gigabyte before libpng found that the file ends too soon. No chunk can be
+// longer than the file, and libpng's other buffers (rows of at most 1,000,000
+// pixels, text inflated to at most 8 MB) stay below the slack: a larger
+// request can only come from a false length, and fails the load at once.
+constexpr std::uint64_t kLibpngSlack = 16u << 20;
 
 struct AllocationLimit {
     std::uint64_t largest;
@@ -34,7 +34,7 @@ png_voidp allocateWithinLimit(png_structp png, png_alloc_size_t size)
 {
     const auto* limit = static_cast<const AllocationLimit*>(png_get_mem_ptr(png));
     if (size > limit->largest)
-        return nullptr;
+        png_error(png, "Chunk longer than the file");
     return std::malloc(size);
 }
 
