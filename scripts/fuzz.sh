@@ -15,6 +15,12 @@ seconds=${1:-60}
 shift || true
 targets=("$@")
 ((${#targets[@]})) || targets=(picture wave naming)
+for target in "${targets[@]}"; do
+  case $target in
+    picture | wave | naming) ;;
+    *) echo "unknown fuzz target: $target (picture, wave or naming)" >&2; exit 2 ;;
+  esac
+done
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
@@ -24,7 +30,7 @@ mkdir -p "$build"
   flock 9
   CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DMOX_FUZZ=ON \
     -DMOX_BUILD_FRONTEND=OFF -DMOX_BUILD_TESTS=OFF >/dev/null
-  cmake --build "$build" --target fuzz_picture fuzz_wave fuzz_naming
+  cmake --build "$build" --target "${targets[@]/#/fuzz_}"
 ) 9>"$build/.build-lock"
 
 le16() { printf "\\\\x%02x\\\\x%02x" $(($1 & 255)) $(($1 >> 8 & 255)); }
@@ -65,7 +71,6 @@ seedsOf() {
     picture) echo "$root/tests/data/pngsuite $root/tests/data/hostile-png" ;;
     wave) makeWaveSeeds "$build/seeds/wave" && echo "$build/seeds/wave" ;;
     naming) makeNamingSeeds "$build/seeds/naming" && echo "$build/seeds/naming" ;;
-    *) echo "unknown fuzz target: $1" >&2; return 1 ;;
   esac
 }
 
