@@ -7,11 +7,11 @@
 //
 // The numbers run from 1 until a file is missing or empty. Prints how many
 // pictures were decoded; exit status 1 when a file cannot be decoded.
-#include <png.h>
+// libpng takes the bytes through the converter's own read callback.
+#include "decoded_picture.h"
 
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <string>
@@ -56,21 +56,6 @@ FileImage readWhole(const std::string& path)
     if (::read(file.get(), image.bytes.get(), image.size) != static_cast<ssize_t>(image.size))
         return {};
     return image;
-}
-
-struct MemorySource {
-    const std::uint8_t* next;
-    std::size_t remaining;
-};
-
-void readFromSource(png_structp png, png_bytep destination, png_size_t length)
-{
-    auto* source = static_cast<MemorySource*>(png_get_io_ptr(png));
-    if (length > source->remaining)
-        png_error(png, "Read past the end of the file data");
-    std::memcpy(destination, source->next, length);
-    source->next += length;
-    source->remaining -= length;
 }
 
 class PngReader {
@@ -119,13 +104,13 @@ struct Pixels {
 
 // libpng may leave this function through its jump buffer, so the buffers
 // it fills belong to the caller.
-bool decodeInto(PngReader& reader, MemorySource& source, Pixels& pixels)
+bool decodeInto(PngReader& reader, MemoryReader& source, Pixels& pixels)
 {
     png_structp png = reader.png();
     png_infop info = reader.info();
     if (setjmp(png_jmpbuf(png)) != 0)
         return false;
-    png_set_read_fn(png, &source, readFromSource);
+    png_set_read_fn(png, &source, readFromMemory);
     png_read_info(png, info);
     requestRgba(png, info);
     const png_uint_32 width = png_get_image_width(png, info);
@@ -146,7 +131,7 @@ bool decodePicture(const FileImage& image)
     PngReader reader;
     if (!reader.ready())
         return false;
-    MemorySource source{image.bytes.get(), image.size};
+    MemoryReader source{image.bytes.get(), static_cast<std::uint32_t>(image.size)};
     Pixels pixels;
     return decodeInto(reader, source, pixels);
 }
