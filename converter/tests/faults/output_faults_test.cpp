@@ -97,7 +97,7 @@ TEST_F(OutputFaults, AFullDiskStopsTheRunAndKeepsTheRecordsBeforeIt)
     }
 }
 
-TEST_F(OutputFaults, AnOutputThatCannotBeWrittenIsRefusedAndNothingIsTouched)
+TEST(OutputRefusals, AnOutputThatCannotBeWrittenIsRefusedAndNothingIsTouched)
 {
     struct Case {
         const char* what;
