@@ -27,7 +27,10 @@ private:
 
 int openFlagsFor(DWORD access, DWORD disposition)
 {
-    int flags = O_CLOEXEC;
+    // Without O_NONBLOCK, opening a named pipe waits for the other end, which
+    // may never come: a pipe is then taken as the empty file it looks like.
+    // Regular files ignore the flag.
+    int flags = O_CLOEXEC | O_NONBLOCK;
     const bool reads = (access & GENERIC_READ) != 0;
     const bool writes = (access & GENERIC_WRITE) != 0;
     flags |= reads && writes ? O_RDWR : writes ? O_WRONLY : O_RDONLY;
