@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -113,5 +114,34 @@ TEST(FrameFaults, AFileThatChangesBetweenItsSizeAndItsReadStopsTheRun)
                          : std::vector<std::uint8_t>(reference.begin(),
                                                      reference.begin() + (c.frame - 1) * kRecordSize);
         EXPECT_EQ(readFileBytes(output), expected);
+    }
+}
+
+TEST(FrameFaults, AFrameThatIsANamedPipeIsTakenAsEmptyWithoutWaiting)
+{
+    struct Case {
+        const char* what;
+        int pipeFrame;
+        int status;
+        std::size_t records;
+    };
+    const Case cases[] = {
+        {"the first frame is a named pipe", 1, 1, 0},
+        {"a later frame is a named pipe", 2, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        writeFrames(dir.path(), "clip", 3);
+        const fs::path pipe = dir / ("clip000" + std::to_string(c.pipeFrame) + ".png");
+        fs::remove(pipe);
+        ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+        // Nobody ever writes to the pipe: opening it to wait for a writer
+        // would hang the run, which the watchdog turns into status 124.
+        const RunResult result = runProgram(
+            "/usr/bin/timeout", {"--kill-after=10", "120", framepackPath().string(), "clip0001.png"}, dir.path());
+        EXPECT_EQ(result.status, c.status) << result.err;
+        const fs::path output = dir / "clip.mox";
+        EXPECT_EQ(fs::exists(output) ? fs::file_size(output) : 0, c.records * kRecordSize);
     }
 }
