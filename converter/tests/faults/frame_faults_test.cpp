@@ -117,31 +117,34 @@ TEST(FrameFaults, AFileThatChangesBetweenItsSizeAndItsReadStopsTheRun)
     }
 }
 
-TEST(FrameFaults, AFrameThatIsANamedPipeIsTakenAsEmptyWithoutWaiting)
+TEST(FrameFaults, AnInputThatIsANamedPipeIsTakenAsEmptyWithoutWaiting)
 {
     struct Case {
         const char* what;
-        int pipeFrame;
+        const char* pipe;
+        bool video;
         int status;
-        std::size_t records;
+        std::size_t outputSize;
     };
     const Case cases[] = {
-        {"the first frame is a named pipe", 1, 1, 0},
-        {"a later frame is a named pipe", 2, 0, 1},
+        {"the first frame is a named pipe", "clip0001.png", false, 1, 0},
+        {"a later frame is a named pipe", "clip0002.png", false, 0, kRecordSize},
+        {"the sound file is a named pipe", "clip.wav", true, 0, 3 * (kRecordSize + 2048)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir dir;
         writeFrames(dir.path(), "clip", 3);
-        const fs::path pipe = dir / ("clip000" + std::to_string(c.pipeFrame) + ".png");
-        fs::remove(pipe);
-        ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+        fs::remove(dir / c.pipe);
+        ASSERT_EQ(::mkfifo((dir / c.pipe).c_str(), 0644), 0);
         // Nobody ever writes to the pipe: opening it to wait for a writer
         // would hang the run, which the watchdog turns into status 124.
-        const RunResult result = runProgram(
-            "/usr/bin/timeout", {"--kill-after=10", "120", framepackPath().string(), "clip0001.png"}, dir.path());
+        std::vector<std::string> arguments{"--kill-after=10", "120", framepackPath().string(), "clip0001.png"};
+        if (c.video)
+            arguments.push_back("/video");
+        const RunResult result = runProgram("/usr/bin/timeout", arguments, dir.path());
         EXPECT_EQ(result.status, c.status) << result.err;
         const fs::path output = dir / "clip.mox";
-        EXPECT_EQ(fs::exists(output) ? fs::file_size(output) : 0, c.records * kRecordSize);
+        EXPECT_EQ(fs::exists(output) ? fs::file_size(output) : 0, c.outputSize);
     }
 }
