@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstdio>
+
 namespace {
 
 // The one application object of the program, as the design has it.
@@ -109,6 +111,12 @@ BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* picce)
 
 int AfxWinMain(int argc, char** argv)
 {
+    // Qt would abort without a display; say what is missing instead.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        std::fputs("There is no display to show the window on (DISPLAY and WAYLAND_DISPLAY are empty).\n", stderr);
+        return 1;
+    }
     QApplication application(argc, argv);
     CWinApp* app = AfxGetApp();
     if (app == nullptr)

@@ -22,7 +22,29 @@ namespace {
 constexpr int iconSizes[] = {16, 24, 32, 48};
 constexpr int bitDepths[] = {4, 8, 32};
 
-// The scene of the film: sky, sun, hills. Coordinates of a 256 canvas.
+// A hill: its outline leaves the left edge at leftY and reaches the right
+// edge at rightY along a curve pulled toward (x1, y1) and (x2, y2); all are
+// fractions of the area, y from the top.
+struct HillOutline {
+    double leftY, x1, y1, x2, y2, rightY;
+};
+
+void drawHill(QPainter& p, const QRectF& area, const QColor& colour, const HillOutline& outline)
+{
+    const auto at = [&](double x, double y) {
+        return QPointF(area.left() + area.width() * x, area.top() + area.height() * y);
+    };
+    QPainterPath hill;
+    hill.moveTo(area.bottomLeft());
+    hill.lineTo(at(0, outline.leftY));
+    hill.cubicTo(at(outline.x1, outline.y1), at(outline.x2, outline.y2), at(1, outline.rightY));
+    hill.lineTo(area.bottomRight());
+    hill.closeSubpath();
+    p.setBrush(colour);
+    p.drawPath(hill);
+}
+
+// The scene of the film: sky, sun, hills.
 void drawScene(QPainter& p, const QRectF& area)
 {
     QLinearGradient sky(area.topLeft(), area.bottomLeft());
@@ -33,26 +55,8 @@ void drawScene(QPainter& p, const QRectF& area)
     p.setBrush(QColor(0xff, 0xc8, 0x2e));
     p.drawEllipse(QPointF(area.left() + area.width() * 0.28, area.top() + area.height() * 0.34), area.height() * 0.2,
                   area.height() * 0.2);
-    QPainterPath far;
-    far.moveTo(area.bottomLeft());
-    far.lineTo(area.left(), area.top() + area.height() * 0.7);
-    far.cubicTo(area.left() + area.width() * 0.3, area.top() + area.height() * 0.35,
-                area.left() + area.width() * 0.55, area.top() + area.height() * 0.6,
-                area.right(), area.top() + area.height() * 0.45);
-    far.lineTo(area.bottomRight());
-    far.closeSubpath();
-    p.setBrush(QColor(0x3c, 0xa5, 0x5c));
-    p.drawPath(far);
-    QPainterPath near;
-    near.moveTo(area.bottomLeft());
-    near.lineTo(area.left(), area.top() + area.height() * 0.9);
-    near.cubicTo(area.left() + area.width() * 0.4, area.top() + area.height() * 0.7,
-                 area.left() + area.width() * 0.7, area.top() + area.height() * 0.95,
-                 area.right(), area.top() + area.height() * 0.75);
-    near.lineTo(area.bottomRight());
-    near.closeSubpath();
-    p.setBrush(QColor(0x1f, 0x6e, 0x3a));
-    p.drawPath(near);
+    drawHill(p, area, QColor(0x3c, 0xa5, 0x5c), {0.7, 0.3, 0.35, 0.55, 0.6, 0.45});
+    drawHill(p, area, QColor(0x1f, 0x6e, 0x3a), {0.9, 0.4, 0.7, 0.7, 0.95, 0.75});
 }
 
 // The picture of one size, 32-bit with alpha.
@@ -74,7 +78,8 @@ QImage drawIcon(int size)
         p.setRenderHint(QPainter::Antialiasing);
         drawScene(p, window);
     }
-    const int cell = std::max(2, size / 16);
+    // Small sizes get coarser pixels, or the screen half would not show.
+    const int cell = size >= 48 ? size / 16 : std::max(2, size / 8);
     QImage pixels = scene.copy();
     for (int y = 0; y < size; y += cell) {
         for (int x = 0; x < size; x += cell) {
@@ -100,16 +105,10 @@ QImage drawIcon(int size)
     filmSide.lineTo(split - slant, window.bottom());
     filmSide.lineTo(window.bottomLeft());
     filmSide.closeSubpath();
-    QPainterPath screenSide;
-    screenSide.addRect(window);
-    screenSide = screenSide.subtracted(filmSide);
 
+    // The screen under the whole window, the film over its part: no seam between them.
     p.save();
-    p.setClipPath(filmSide);
-    p.drawImage(0, 0, scene);
-    p.restore();
-    p.save();
-    p.setClipPath(screenSide);
+    p.setClipRect(window);
     p.setRenderHint(QPainter::Antialiasing, false);
     p.drawImage(0, 0, pixels);
     if (size >= 48) {
@@ -120,6 +119,10 @@ QImage drawIcon(int size)
         for (int y = 0; y < size; y += cell)
             p.drawLine(QPointF(window.left(), y), QPointF(window.right(), y));
     }
+    p.restore();
+    p.save();
+    p.setClipPath(filmSide);
+    p.drawImage(0, 0, scene);
     p.restore();
 
     // Sprocket holes.
@@ -137,13 +140,14 @@ QImage drawIcon(int size)
     return image.convertToFormat(QImage::Format_ARGB32);
 }
 
-// The 16 colours of the classic Windows palette.
-QList<QRgb> classicPalette()
+// The 16 colours of the 4-bit images: those of the picture, with a few steps
+// of the sky and of the strip's edges.
+QList<QRgb> sixteenColours()
 {
-    return {qRgb(0, 0, 0),       qRgb(128, 0, 0),   qRgb(0, 128, 0),   qRgb(128, 128, 0),
-            qRgb(0, 0, 128),     qRgb(128, 0, 128), qRgb(0, 128, 128), qRgb(192, 192, 192),
-            qRgb(128, 128, 128), qRgb(255, 0, 0),   qRgb(0, 255, 0),   qRgb(255, 255, 0),
-            qRgb(0, 0, 255),     qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 255, 255)};
+    return {qRgb(0x00, 0x00, 0x00), qRgb(0x26, 0x28, 0x30), qRgb(0xf2, 0xf2, 0xf2), qRgb(0x2f, 0x7d, 0xd8),
+            qRgb(0x4b, 0x93, 0xe0), qRgb(0x6a, 0xa9, 0xea), qRgb(0x8c, 0xc4, 0xf4), qRgb(0xa8, 0xdc, 0xff),
+            qRgb(0xff, 0xc8, 0x2e), qRgb(0x3c, 0xa5, 0x5c), qRgb(0x2e, 0x8a, 0x4b), qRgb(0x1f, 0x6e, 0x3a),
+            qRgb(0x5b, 0x5d, 0x64), qRgb(0x9c, 0x9d, 0xa2), qRgb(0xc9, 0xb0, 0x5a), qRgb(0xff, 0xff, 0xff)};
 }
 
 void put16(QByteArray& out, std::uint16_t value)
@@ -173,7 +177,7 @@ QByteArray bitmapEntry(const QImage& picture, int bitCount)
     const int size = picture.width();
     QImage indexed;
     if (bitCount == 4)
-        indexed = picture.convertToFormat(QImage::Format_Indexed8, classicPalette(), Qt::ThresholdDither);
+        indexed = picture.convertToFormat(QImage::Format_Indexed8, sixteenColours(), Qt::ThresholdDither);
     else if (bitCount == 8)
         indexed = picture.convertToFormat(QImage::Format_RGB32)
                       .convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither | Qt::AvoidDither);
