@@ -11,37 +11,52 @@ namespace {
 constexpr std::size_t kBytesPerPixel = 4;
 constexpr std::size_t kBytesPerWord = 2;
 
-// One pixel, read as a little-endian 32-bit value (red in the low byte),
-// to its word already in file order: on a little-endian host the bytes of
-// the returned value land high byte first.
-inline std::uint16_t fileOrderWordOf(std::uint32_t pixel)
+// A pixel's word with its two bytes swapped, so that a little-endian host
+// stores it high byte first: the high byte (green's top 5 bits, blue's top
+// 3) in the low half, the low byte (blue's next 3 bits, red's top 5) in the
+// high half. redGreen and blueAlpha are the pixel's two 16-bit halves as a
+// little-endian host reads them.
+inline std::uint16_t fileOrderWordOf(std::uint16_t redGreen, std::uint16_t blueAlpha)
 {
-    const std::uint32_t word =
-        (pixel & 0xF800u) | ((pixel >> 13) & 0x07E0u) | ((pixel >> 3) & 0x001Fu);
-    return static_cast<std::uint16_t>((word >> 8) | (word << 8));
+    return static_cast<std::uint16_t>(((redGreen >> 8) & 0x00F8u) | ((blueAlpha >> 5) & 0x0007u)
+                                      | ((blueAlpha << 11) & 0xE000u) | ((redGreen << 5) & 0x1F00u));
+}
+
+// A fixed run of pixels, which the compiler turns into vector code: the
+// pixels are split into their halves first, then all words are worked out.
+constexpr std::size_t kBlockPixels = 8;
+
+inline void packBlockLittleEndian(const std::uint8_t* __restrict source, std::uint8_t* __restrict out)
+{
+    std::uint16_t redGreen[kBlockPixels];
+    std::uint16_t blueAlpha[kBlockPixels];
+    for (std::size_t i = 0; i < kBlockPixels; ++i) {
+        std::uint32_t pixel;
+        std::memcpy(&pixel, source + i * kBytesPerPixel, sizeof pixel);
+        redGreen[i] = static_cast<std::uint16_t>(pixel);
+        blueAlpha[i] = static_cast<std::uint16_t>(pixel >> 16);
+    }
+    std::uint16_t words[kBlockPixels];
+    for (std::size_t i = 0; i < kBlockPixels; ++i)
+        words[i] = fileOrderWordOf(redGreen[i], blueAlpha[i]);
+    std::memcpy(out, words, sizeof words);
 }
 
 inline void packPixelAt(const std::uint8_t* source, std::uint8_t* out)
 {
-    if constexpr (std::endian::native == std::endian::little) {
-        std::uint32_t pixel;
-        std::memcpy(&pixel, source, sizeof pixel);
-        const std::uint16_t word = fileOrderWordOf(pixel);
-        std::memcpy(out, &word, sizeof word);
-    } else {
-        const std::uint16_t word = packPixel(source[0], source[1], source[2]);
-        out[0] = static_cast<std::uint8_t>(word >> 8);
-        out[1] = static_cast<std::uint8_t>(word);
-    }
+    const std::uint16_t word = packPixel(source[0], source[1], source[2]);
+    out[0] = static_cast<std::uint8_t>(word >> 8);
+    out[1] = static_cast<std::uint8_t>(word);
 }
-
-// A fixed run of pixels, which the compiler turns into vector code.
-constexpr std::size_t kBlockPixels = 8;
 
 inline void packBlock(const std::uint8_t* __restrict source, std::uint8_t* __restrict out)
 {
-    for (std::size_t i = 0; i < kBlockPixels; ++i)
-        packPixelAt(source + i * kBytesPerPixel, out + i * kBytesPerWord);
+    if constexpr (std::endian::native == std::endian::little) {
+        packBlockLittleEndian(source, out);
+    } else {
+        for (std::size_t i = 0; i < kBlockPixels; ++i)
+            packPixelAt(source + i * kBytesPerPixel, out + i * kBytesPerWord);
+    }
 }
 
 void packSpan(const std::uint8_t* __restrict source, std::uint8_t* __restrict out, std::size_t count)
