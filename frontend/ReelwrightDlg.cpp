@@ -2,7 +2,7 @@
 
 #include "AboutDlg.h"
 
-CReelwrightDlg::CReelwrightDlg(CWnd* pParent) : CDialog(IDD, pParent)
+CReelwrightDlg::CReelwrightDlg() : CDialog(IDD, nullptr)
 {
     m_hIcon = AfxGetApp()->LoadIcon(IDR_MAINFRAME);
 }

@@ -7,7 +7,7 @@
 
 class CReelwrightDlg : public CDialog {
 public:
-    explicit CReelwrightDlg(CWnd* pParent = nullptr);
+    CReelwrightDlg(); // no parent: the main window of the program
 
     enum { IDD = IDD_REELWRIGHT_DIALOG };
 
