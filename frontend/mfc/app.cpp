@@ -117,7 +117,9 @@ int AfxWinMain(int argc, char** argv)
         std::fputs("There is no display to show the window on (DISPLAY and WAYLAND_DISPLAY are empty).\n", stderr);
         return 1;
     }
-    QApplication application(argc, argv);
+    // The program ignores its command line, Qt's own options included.
+    int programNameOnly = argc > 0 ? 1 : 0;
+    QApplication application(programNameOnly, argv);
     CWinApp* app = AfxGetApp();
     if (app == nullptr)
         return -1;

@@ -60,6 +60,7 @@ CWnd* AfxGetMainWnd();
 const char16_t* AfxGetAppName();
 BOOL AfxEnableControlContainer();
 
-// The program's entry: creates the Qt application, runs InitInstance and,
-// if that returns TRUE, Run; then ExitInstance. Returns the exit status.
+// The program's entry: creates the Qt application (given the program's name
+// alone: the command line is not read), runs InitInstance and, if that returns
+// TRUE, Run; then ExitInstance. Returns the exit status.
 int AfxWinMain(int argc, char** argv);
