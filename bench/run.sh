@@ -19,9 +19,6 @@ data=$build/data
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh" "$build" -DMOX_BUILD_FRONTEND=OFF -DMOX_BUILD_TESTS=OFF >/dev/null
 bin=$build/bin
-# Other work on the machine disturbs the timings less at a higher priority
-# (which only root may take; the runs go on without it).
-renice -n -10 -p $$ >/dev/null 2>&1 || true
 
 # --- inputs -------------------------------------------------------------
 

@@ -6,11 +6,17 @@
 // to OUTPUT_FILE (created or truncated); standard error is passed through.
 // Prints one line: wall seconds, user seconds, system seconds, peak
 // resident memory in KiB, and the command's exit status.
+//
+// Other work on the machine disturbs the timing less when the command runs
+// at a raised priority: it gets a session of its own, and with it a
+// scheduling group of its own, and both are given nice -10 where that is
+// allowed (as root); elsewhere it runs as it is.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,9 +43,27 @@ double now()
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
+constexpr int kRaisedNice = -10;
+
+// In the child. Linux shares the processor between sessions' scheduling
+// groups before it weighs the processes in them, so the group's priority
+// counts as much as the process's.
+void raisePriority()
+{
+    ::setsid();
+    ::setpriority(PRIO_PROCESS, 0, kRaisedNice);
+    const int group = ::open("/proc/self/autogroup", O_WRONLY | O_CLOEXEC);
+    if (group >= 0) {
+        const std::string nice = std::to_string(kRaisedNice);
+        [[maybe_unused]] const ssize_t written = ::write(group, nice.data(), nice.size());
+        ::close(group);
+    }
+}
+
 // In the child: set up the standard streams and become the command.
 [[noreturn]] void becomeCommand(const char* outputPath, char** command)
 {
+    raisePriority();
     const int in = ::open("/dev/null", O_RDONLY);
     const int out = ::open(outputPath, O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in < 0 || out < 0 || ::dup2(in, STDIN_FILENO) < 0 || ::dup2(out, STDOUT_FILENO) < 0) {
