@@ -12,9 +12,13 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QString>
+#include <QStringList>
 #include <QVBoxLayout>
 
 namespace {
+
+// The log keeps the last lines of a very long job, where a failure shows.
+constexpr int kLogLines = 20000;
 
 QString ToQString(const CString& text)
 {
@@ -38,8 +42,13 @@ public:
         setWindowModality(Qt::ApplicationModal);
         resize(640, 400);
 
+        command_ = new QLabel(this);
+        command_->setTextFormat(Qt::PlainText);
+        command_->setWordWrap(true);
+        command_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         log_ = new QPlainTextEdit(this);
         log_->setReadOnly(true);
+        log_->setMaximumBlockCount(kLogLines);
         log_->setLineWrapMode(QPlainTextEdit::NoWrap);
         log_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
         status_ = new QLabel(this);
@@ -52,13 +61,19 @@ public:
         connect(closeButton_, &QPushButton::clicked, this, &QDialog::accept);
 
         auto* layout = new QVBoxLayout(this);
+        layout->addWidget(command_);
         layout->addWidget(log_, 1);
         layout->addWidget(status_);
         layout->addWidget(progress_);
         layout->addWidget(closeButton_, 0, Qt::AlignRight);
     }
 
-    void LogCommand(const CString& commandLine) { log_->appendPlainText(QStringLiteral("> ") + ToQString(commandLine)); }
+    // The command line goes into the log and, while it runs, above it.
+    void LogCommand(const CString& commandLine)
+    {
+        command_->setText(ToQString(commandLine));
+        log_->appendPlainText(QStringLiteral("> ") + ToQString(commandLine));
+    }
 
     void StartTool()
     {
@@ -67,18 +82,17 @@ public:
         ShowProgress();
     }
 
-    void TakeOutput(std::string_view chunk)
-    {
-        for (const OutputLine& line : lines_.Feed(chunk))
-            TakeLine(line);
-    }
+    void TakeOutput(std::string_view chunk) { TakeLines(lines_.Feed(chunk)); }
 
     void EndTool(int status)
     {
-        if (const auto last = lines_.Finish())
-            TakeLine(*last);
+        if (auto last = lines_.Finish())
+            TakeLines({std::move(*last)});
         status_->clear();
         log_->appendPlainText(QStringLiteral("(exit status %1)").arg(status));
+        // Nothing is running now: a bar still waiting for a duration stops.
+        if (frames_.promised <= 0)
+            progress_->setRange(0, 1);
     }
 
     void AllowClosing(const QString& title)
@@ -106,14 +120,20 @@ protected:
 
 private:
     // A progress report that ffmpeg rewrites in place shows below the log;
-    // every lasting line goes into the log.
-    void TakeLine(const OutputLine& line)
+    // the lasting lines of a chunk go into the log together, which keeps
+    // thousands of "Converting" lines quick.
+    void TakeLines(const std::vector<OutputLine>& lines)
     {
-        if (line.replaceable)
-            status_->setText(ToQString(line.bytes));
-        else
-            log_->appendPlainText(ToQString(line.bytes));
-        ReadProgressLine(frames_, line.bytes);
+        QStringList lasting;
+        for (const OutputLine& line : lines) {
+            if (line.replaceable)
+                status_->setText(ToQString(line.bytes));
+            else
+                lasting << ToQString(line.bytes);
+            ReadProgressLine(frames_, line.bytes);
+        }
+        if (!lasting.isEmpty())
+            log_->appendPlainText(lasting.join(u'\n'));
         ShowProgress();
     }
 
@@ -127,6 +147,7 @@ private:
         progress_->setValue(frames_.done);
     }
 
+    QLabel* command_ = nullptr;
     QPlainTextEdit* log_ = nullptr;
     QLabel* status_ = nullptr;
     QProgressBar* progress_ = nullptr;

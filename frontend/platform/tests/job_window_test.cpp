@@ -80,6 +80,7 @@ TEST_F(JobWindow, KeepsItsLogAfterAFailureUntilTheUserClosesIt)
     EXPECT_TRUE(wasOpen);
     EXPECT_FALSE(job.GetWidget()->isVisible());
     EXPECT_TRUE(Log().contains(QStringLiteral("> false\n(exit status 1)")));
+    EXPECT_GT(Bar()->maximum(), 0) << "the bar no longer waits for a duration";
 }
 
 TEST_F(JobWindow, DeletesAndLogsTheCleanup)
