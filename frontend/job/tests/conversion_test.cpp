@@ -3,14 +3,13 @@
 // and packed by Framepack, up to the message box.
 #include "ReelwrightDlg.h"
 
-#include "cstring_printer.h"
 #include "decoded_picture.h"
 #include "file_operations.h"
 #include "frame_packing.h"
+#include "front_end_test_support.h"
 #include "mfc/qt_bridge.h"
 #include "platform/file_system.h"
 #include "sound_track.h"
-#include "temp_folder.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -223,7 +222,7 @@ protected:
     std::string Finished() const { return "コンバートが終了しました(Converte finished)"; }
     std::string AppName() const { return Utf8(QString::fromStdU16String(AfxGetAppName())); }
 
-    TempFolder root;
+    TempDir root;
     CReelwrightDlg dialog;
 };
 

@@ -1,9 +1,8 @@
 // The checks that turn a job away before it touches anything.
 #include "job/job_checks.h"
 
-#include "cstring_printer.h"
+#include "front_end_test_support.h"
 #include "platform/file_system.h"
-#include "temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +38,7 @@ protected:
                                     PathFromNative((root.path() / movie).string())));
     }
 
-    TempFolder root;
+    TempDir root;
 };
 
 TEST_F(JobChecks, LetAMovieFileWithBothToolsPass)

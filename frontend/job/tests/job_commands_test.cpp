@@ -2,7 +2,7 @@
 // what is really done, which must hold exactly the arguments of that text.
 #include "job/job_commands.h"
 
-#include "cstring_printer.h"
+#include "front_end_test_support.h"
 
 #include <gtest/gtest.h>
 

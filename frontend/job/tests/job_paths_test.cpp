@@ -1,7 +1,7 @@
 // The values the job derives from the movie path and its own location.
 #include "job/job_paths.h"
 
-#include "cstring_printer.h"
+#include "front_end_test_support.h"
 
 #include <gtest/gtest.h>
 

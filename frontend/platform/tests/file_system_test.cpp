@@ -3,8 +3,7 @@
 // own path and the tool checks.
 #include "platform/file_system.h"
 
-#include "cstring_printer.h"
-#include "temp_folder.h"
+#include "front_end_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +57,7 @@ class Cleanup : public testing::TestWithParam<CleanupCase> {};
 TEST_P(Cleanup, TakesOnlyThisBaseNamesSoundTrackAndFrames)
 {
     const std::string& base = GetParam().baseName;
-    TempFolder root;
+    TempDir root;
     const fs::path work = root.path() / "temp";
     const fs::path elsewhere = root.path() / "elsewhere";
     fs::create_directories(work / "sub");
@@ -96,13 +95,13 @@ INSTANTIATE_TEST_SUITE_P(BaseNames, Cleanup, testing::ValuesIn(kCleanups),
 
 TEST(CleanupEdges, AMissingFolderDeletesNothing)
 {
-    TempFolder root;
+    TempDir root;
     EXPECT_EQ(DeleteFiles(CleanupOf(root.path() / "missing", "clip", u".png", true)), 0);
 }
 
 TEST(CleanupEdges, TheSuffixMayNotOverlapThePrefix)
 {
-    TempFolder root;
+    TempDir root;
     WriteFile(root.path() / "clip.png");
     EXPECT_EQ(DeleteFiles(CleanupOf(root.path(), "clip.p", u".png", true)), 0);
     EXPECT_EQ(DeleteFiles(CleanupOf(root.path(), "clip", u".png", true)), 1);
@@ -110,7 +109,7 @@ TEST(CleanupEdges, TheSuffixMayNotOverlapThePrefix)
 
 TEST(CreateDirectory, MakesTheLastLevelOnly)
 {
-    TempFolder root;
+    TempDir root;
     const fs::path work = root.path() / "movies" / "temp";
     EXPECT_FALSE(CreateDirectory(PathFromNative(work.string())));
     EXPECT_FALSE(fs::exists(root.path() / "movies"));
@@ -138,7 +137,7 @@ TEST(NativePaths, AreUtf8)
 
 TEST(ToolChecks, WantRegularExecutableFiles)
 {
-    TempFolder root;
+    TempDir root;
     const fs::path runnable = root.path() / "runnable";
     const fs::path plain = root.path() / "plain";
     WriteFile(runnable, "#!/bin/true\n");

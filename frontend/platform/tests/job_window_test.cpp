@@ -3,7 +3,7 @@
 // frames on its progress bar.
 #include "platform/job_window.h"
 
-#include "temp_folder.h"
+#include "front_end_test_support.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -85,7 +85,7 @@ TEST_F(JobWindow, KeepsItsLogAfterAFailureUntilTheUserClosesIt)
 
 TEST_F(JobWindow, DeletesAndLogsTheCleanup)
 {
-    TempFolder folder;
+    TempDir folder;
     WriteFile(folder.path() / "clip00001.png");
     const CString work(QString::fromStdString(folder.path().string()).toStdU16String());
     job.Delete({u"del \"work/clip*.png\" /q", work, u"clip", u".png", true});

@@ -3,7 +3,7 @@
 // a tool works.
 #include "platform/tool_process.h"
 
-#include "temp_folder.h"
+#include "front_end_test_support.h"
 
 #include <QString>
 #include <QTimer>
@@ -57,7 +57,7 @@ struct StatusCase {
 
 TEST(RunTool, ReportsHowTheToolEnded)
 {
-    TempFolder folder;
+    TempDir folder;
     const std::string plainFile = (folder.path() / "plain").string();
     WriteFile(plainFile);
     const StatusCase cases[] = {
@@ -75,7 +75,7 @@ TEST(RunTool, ReportsHowTheToolEnded)
 TEST(RunTool, KeepsTheEventLoopRunning)
 {
     // The tool waits for a file that only a timer of this thread creates.
-    TempFolder folder;
+    TempDir folder;
     const std::string flag = (folder.path() / "flag").string();
     QTimer::singleShot(0, [&] { WriteFile(flag); });
     const ToolRun run = RunCollecting(
