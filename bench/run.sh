@@ -3,7 +3,7 @@
 # decoding floor (png_floor: read every PNG whole, decode it to RGBA,
 # nothing else).
 #
-#   bench/run.sh [rounds]      rounds over every program and set, default 7
+#   bench/run.sh [rounds]      rounds over every program and set, default 9
 #
 # Builds into build-bench/ (MOX_BENCH_BUILD overrides) and makes its inputs
 # there once, under data/: three PNG sequences split from movies of ffmpeg's
@@ -13,7 +13,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${MOX_BENCH_BUILD:-$root/build-bench}
-rounds=${1:-7}
+rounds=${1:-9}
 data=$build/data
 
 "$root/scripts/install-deps.sh"
