@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs every test twice:
-# a normal build (build/) and one with AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/).
+# Installs what is missing, then builds and runs every test twice: a normal
+# build (build/) and one with AddressSanitizer and UndefinedBehaviorSanitizer
+# (build-asan/); in between, each fuzz target runs for a minute.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
@@ -14,7 +15,9 @@ echo "== normal build"
 "$root/scripts/build.sh" "$root/build"
 ctest --test-dir "$root/build" --output-on-failure -j2
 
+echo "== fuzzing"
+"$root/scripts/fuzz.sh" 60  # libFuzzer targets, 60 s each; fails on any finding
+
 echo "== sanitizer build"
 "$root/scripts/build.sh" "$root/build-asan" -DMOX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 ctest --test-dir "$root/build-asan" --output-on-failure -j2
-"$root/scripts/fuzz.sh" 60  # libFuzzer targets, 60 s each; fails on any finding
