@@ -44,9 +44,13 @@ void CReelwrightDlg::OnBnClickedConvert()
     CJobWindow job(GetSafeHwnd());
     job.Delete(SoundTrackCleanup(paths));
     job.Delete(FramesCleanup(paths));
-    // A movie without sound fails here; the converter then writes silence.
-    if (m_withSoundCheck.SendMessage(BM_GETCHECK) == BST_CHECKED)
-        job.Run(SoundTrackCommand(paths));
+    // A movie without sound makes ffmpeg end with an error here, and the
+    // converter then writes silence. An ffmpeg that did not end by itself
+    // (killed, crashed) may have left a cut-off sound track: that job fails.
+    if (m_withSoundCheck.SendMessage(BM_GETCHECK) == BST_CHECKED && job.Run(SoundTrackCommand(paths)) == -1) {
+        ReportFailedStep(*this, job, u"The sound step (ffmpeg) failed.");
+        return;
+    }
     if (job.Run(FramesCommand(paths)) != 0) {
         ReportFailedStep(*this, job, u"The frames step (ffmpeg) failed.");
         return;

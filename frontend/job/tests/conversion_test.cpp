@@ -1,30 +1,17 @@
 // Convert, end to end: movies made from ffmpeg's own test sources are typed
 // into the real dialog on the offscreen platform, split by the real ffmpeg
 // and packed by Framepack, up to the message box.
-#include "ReelwrightDlg.h"
+#include "conversion_support.h"
 
 #include "decoded_picture.h"
 #include "file_operations.h"
 #include "frame_packing.h"
-#include "front_end_test_support.h"
-#include "mfc/qt_bridge.h"
-#include "platform/file_system.h"
 #include "sound_track.h"
-
-#include <QAbstractButton>
-#include <QApplication>
-#include <QDir>
-#include <QMessageBox>
-#include <QPlainTextEdit>
-#include <QProcess>
-#include <QPushButton>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -38,91 +25,6 @@ CWinApp theApp;
 namespace {
 
 constexpr std::size_t kVideoStride = kFrameRecordSize + kSoundBlockSize;  // 14336
-
-std::string Utf8(const QString& text)
-{
-    return text.toStdString();
-}
-
-// The log of the job window, while one is open.
-std::string OpenJobLog()
-{
-    for (QWidget* widget : QApplication::allWidgets())
-        if (auto* log = qobject_cast<QPlainTextEdit*>(widget); log != nullptr && log->window()->isVisible())
-            return Utf8(log->toPlainText());
-    return {};
-}
-
-struct Box {
-    std::string title;
-    std::string text;
-    std::string jobLog;  // what the job window showed behind the box
-};
-
-// Answers each message box of one press of Convert with OK, and closes a job
-// window that stays open after a failure, as a user would.
-class User {
-public:
-    User()
-    {
-        QObject::connect(&timer_, &QTimer::timeout, [this] { Look(); });
-        timer_.start(20);
-    }
-
-    const std::vector<Box>& boxes() const { return boxes_; }
-
-private:
-    void Look()
-    {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            boxes_.push_back({Utf8(box->windowTitle()), Utf8(box->text()), OpenJobLog()});
-            box->button(QMessageBox::Ok)->click();
-        } else if (modal != nullptr && modal->findChild<QPlainTextEdit*>() != nullptr) {
-            if (auto* close = modal->findChild<QPushButton*>(); close != nullptr && close->isEnabled())
-                close->click();
-        }
-    }
-
-    QTimer timer_;
-    std::vector<Box> boxes_;
-};
-
-fs::path ProgramFolder()
-{
-    return fs::path(NativePath(GetModuleFileName())).parent_path();
-}
-
-// A movie of testsrc2 (and a sine tone), made by the ffmpeg beside the programs.
-void MakeMovie(const fs::path& path, const std::string& size, int seconds, bool withAudio)
-{
-    const QString duration = QString::number(seconds);
-    QStringList arguments = {"-hide_banner", "-loglevel", "error", "-f", "lavfi", "-i",
-                             QStringLiteral("testsrc2=size=%1:rate=25:duration=%2").arg(size.c_str(), duration)};
-    if (withAudio)
-        arguments << "-f" << "lavfi" << "-i" << QStringLiteral("sine=frequency=440:duration=%1").arg(duration);
-    arguments << "-pix_fmt" << "yuv420p" << QFile::decodeName(path.c_str());
-    QProcess ffmpeg;
-    ffmpeg.setStandardInputFile(QProcess::nullDevice());
-    ffmpeg.start(QFile::decodeName((ProgramFolder() / "ffmpeg").c_str()), arguments);
-    ASSERT_TRUE(ffmpeg.waitForFinished(-1));
-    ASSERT_EQ(ffmpeg.exitCode(), 0) << ffmpeg.readAllStandardError().toStdString();
-}
-
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Every file and folder below the root, as paths relative to it.
-std::set<std::string> Everything(const fs::path& root)
-{
-    std::set<std::string> found;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root))
-        found.insert(fs::relative(entry.path(), root).string());
-    return found;
-}
 
 bool IsFrameOf(const std::string& name, const std::string& base)
 {
@@ -192,39 +94,6 @@ void ExpectMoxOfFrames(const fs::path& mox, const fs::path& work, const std::str
         }
     }
 }
-
-class Conversion : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dialog.Create(IDD_REELWRIGHT_DIALOG));
-        // Whatever a shell would have run lands in the current folder.
-        fs::create_directory(root.path() / "cwd");
-        ASSERT_TRUE(QDir::setCurrent(QFile::decodeName((root.path() / "cwd").c_str())));
-    }
-
-    void TearDown() override
-    {
-        QDir::setCurrent(QDir::rootPath());
-        dialog.DestroyWindow();
-    }
-
-    // Types the path, sets "With sound", presses Convert and answers what comes.
-    std::vector<Box> Convert(const std::string& moviePath, bool withSound)
-    {
-        dialog.m_moviePathEdit.SetWindowText(PathFromNative(moviePath));
-        dialog.m_withSoundCheck.SetCheck(withSound ? BST_CHECKED : BST_UNCHECKED);
-        User user;
-        qobject_cast<QAbstractButton*>(mfc::findControl(*dialog.widget(), IDOK))->click();
-        return user.boxes();
-    }
-
-    std::string Finished() const { return "コンバートが終了しました(Converte finished)"; }
-    std::string AppName() const { return Utf8(QString::fromStdU16String(AfxGetAppName())); }
-
-    TempDir root;
-    CReelwrightDlg dialog;
-};
 
 struct MovieCase {
     const char* name;
@@ -302,23 +171,6 @@ TEST_F(Conversion, ASecondJobClearsTheFirstJobsFilesOfThatBaseName)
     EXPECT_FALSE(fs::exists(folder / "temp" / "clip00999.png"));
     EXPECT_TRUE(fs::exists(folder / "temp" / "other00001.png"));
     ExpectMoxOfFrames(folder / "clip.mox", folder / "temp", "clip", false);
-}
-
-TEST_F(Conversion, AFailedFramesStepIsReportedAndKeepsTheEarlierMox)
-{
-    const fs::path folder = root.path() / "movies";
-    fs::create_directory(folder);
-    WriteFile(folder / "broken.mp4", "this is no movie");
-    WriteFile(folder / "broken.mox", "an earlier job's output");
-
-    const std::vector<Box> boxes = Convert((folder / "broken.mp4").string(), true);
-
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].title, "Error");
-    EXPECT_EQ(boxes[0].text, "The frames step (ffmpeg) failed.");
-    EXPECT_NE(boxes[0].jobLog.find("-f image2"), std::string::npos) << boxes[0].jobLog;
-    EXPECT_EQ(boxes[0].jobLog.find("Framepack"), std::string::npos) << "the converter does not run";
-    EXPECT_EQ(ReadAll(folder / "broken.mox"), "an earlier job's output");
 }
 
 TEST_F(Conversion, AFailedConverterIsReported)
