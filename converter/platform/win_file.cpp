@@ -60,8 +60,9 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode, SECURI
     const int fd = ::open(fileName, openFlagsFor(desiredAccess, creationDisposition), 0666);
     if (fd < 0)
         return INVALID_HANDLE_VALUE;
+    // A folder opens for reading only; writers were already refused by open.
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    if ((desiredAccess & GENERIC_WRITE) == 0 && (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))) {
         const int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
         ::close(fd);
         errno = err;
