@@ -6,11 +6,54 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__) && !defined(MOX_PORTABLE_PACKING)
+#define MOX_SSE2_PACKING
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr std::size_t kBytesPerPixel = 4;
 constexpr std::size_t kBytesPerWord = 2;
 
+// Pixels are packed in fixed runs, which the compiler keeps in vector
+// registers.
+constexpr std::size_t kBlockPixels = 8;
+
+inline void packPixelAt(const std::uint8_t* source, std::uint8_t* out)
+{
+    const std::uint16_t word = packPixel(source[0], source[1], source[2]);
+    out[0] = static_cast<std::uint8_t>(word >> 8);
+    out[1] = static_cast<std::uint8_t>(word);
+}
+
+#if defined(MOX_SSE2_PACKING)
+// Eight pixels at a time, four to a register. Each pixel is two 16-bit
+// lanes, red and green in the first, blue and alpha in the second. After
+// the mask, one multiply moves every field that goes up and another every
+// field that goes down, each by its own lane's amount:
+//   first lane:  red's top 5 bits up by 5, green's top 5 down by 8
+//   second lane: blue's bits 2-4 up by 11, blue's top 3 down by 5
+// which leaves the word's two bytes in file order spread over the two lanes
+// without overlapping. Adding the lanes joins them; the sum may be negative
+// as a signed number, but it stays within 16 bits, so the saturating pack
+// keeps it as it is.
+inline __m128i fileOrderWordsOf(__m128i pixels)
+{
+    const __m128i fields = _mm_and_si128(pixels, _mm_set1_epi32(0x00FCF8F8));
+    const __m128i up = _mm_mullo_epi16(fields, _mm_set1_epi32(0x08000020));    // x2048, x32
+    const __m128i down = _mm_mulhi_epu16(fields, _mm_set1_epi32(0x08000100));  // /32, /256
+    return _mm_madd_epi16(_mm_or_si128(up, down), _mm_set1_epi16(1));
+}
+
+inline void packBlock(const std::uint8_t* __restrict source, std::uint8_t* __restrict out)
+{
+    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source));
+    const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + 16));
+    const __m128i words = _mm_packs_epi32(fileOrderWordsOf(first), fileOrderWordsOf(second));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), words);
+}
+#else
 // A pixel's word with its two bytes swapped, so that a little-endian host
 // stores it high byte first: the high byte (green's top 5 bits, blue's top
 // 3) in the low half, the low byte (blue's next 3 bits, red's top 5) in the
@@ -22,10 +65,8 @@ inline std::uint16_t fileOrderWordOf(std::uint16_t redGreen, std::uint16_t blueA
                                       | ((blueAlpha << 11) & 0xE000u) | ((redGreen << 5) & 0x1F00u));
 }
 
-// A fixed run of pixels, which the compiler turns into vector code: the
-// pixels are split into their halves first, then all words are worked out.
-constexpr std::size_t kBlockPixels = 8;
-
+// Without SSE2 the compiler vectorises what it can: the pixels are split
+// into their halves first, then all words are worked out.
 inline void packBlockLittleEndian(const std::uint8_t* __restrict source, std::uint8_t* __restrict out)
 {
     std::uint16_t redGreen[kBlockPixels];
@@ -42,13 +83,6 @@ inline void packBlockLittleEndian(const std::uint8_t* __restrict source, std::ui
     std::memcpy(out, words, sizeof words);
 }
 
-inline void packPixelAt(const std::uint8_t* source, std::uint8_t* out)
-{
-    const std::uint16_t word = packPixel(source[0], source[1], source[2]);
-    out[0] = static_cast<std::uint8_t>(word >> 8);
-    out[1] = static_cast<std::uint8_t>(word);
-}
-
 inline void packBlock(const std::uint8_t* __restrict source, std::uint8_t* __restrict out)
 {
     if constexpr (std::endian::native == std::endian::little) {
@@ -58,6 +92,7 @@ inline void packBlock(const std::uint8_t* __restrict source, std::uint8_t* __res
             packPixelAt(source + i * kBytesPerPixel, out + i * kBytesPerWord);
     }
 }
+#endif
 
 void packSpan(const std::uint8_t* __restrict source, std::uint8_t* __restrict out, std::size_t count)
 {
@@ -92,8 +127,10 @@ void packFrame(const DecodedPicture& picture, FrameRecord& record)
                + static_cast<std::size_t>(x0 + static_cast<std::int64_t>(firstColumn)))
                   * kBytesPerPixel;
         std::uint8_t* row = record.data() + r * kFrameWidth * kBytesPerWord;
-        std::memset(row, 0, firstColumn * kBytesPerWord);
+        if (firstColumn > 0)
+            std::memset(row, 0, firstColumn * kBytesPerWord);
         packSpan(source, row + firstColumn * kBytesPerWord, covered);
-        std::memset(row + endColumn * kBytesPerWord, 0, rightMargin * kBytesPerWord);
+        if (rightMargin > 0)
+            std::memset(row + endColumn * kBytesPerWord, 0, rightMargin * kBytesPerWord);
     }
 }

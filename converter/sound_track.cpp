@@ -4,6 +4,7 @@
 #include "file_operations.h"
 #include "platform/console.h"
 
+#include <bit>
 #include <cstring>
 #include <new>
 
@@ -24,7 +25,26 @@ bool idIs(const std::uint8_t* at, const char (&id)[5])
     return std::memcmp(at, id, 4) == 0;
 }
 
-constexpr std::uint32_t kFmtFieldsEnd = 22;  // the "fmt " fields read lie in its first 22 bytes
+constexpr std::uint32_t kFmtFieldsEnd = 22;
+
+// Each 8-bit sample as a 10-bit word, low byte first. On a little-endian
+// host the words are worked out whole and copied, which the compiler turns
+// into vector code.
+void widenSamples(const std::uint8_t* __restrict samples, SoundBlock& block)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        std::uint16_t words[kSoundBlockSamples];
+        for (std::uint32_t i = 0; i < kSoundBlockSamples; ++i)
+            words[i] = static_cast<std::uint16_t>(samples[i] * 4u);
+        std::memcpy(block.data(), words, sizeof words);
+    } else {
+        for (std::uint32_t i = 0; i < kSoundBlockSamples; ++i) {
+            const std::uint32_t word = std::uint32_t{samples[i]} * 4;
+            block[2 * i] = static_cast<std::uint8_t>(word);
+            block[2 * i + 1] = static_cast<std::uint8_t>(word >> 8);
+        }
+    }
+}  // the "fmt " fields read lie in its first 22 bytes
 
 }  // namespace
 
@@ -92,12 +112,7 @@ void SoundTrack::useFile(std::unique_ptr<std::uint8_t[]> file, std::uint32_t siz
 void SoundTrack::nextBlock(SoundBlock& block)
 {
     if (payloadLength - consumed >= kSoundBlockSamples) {
-        const std::uint8_t* samples = payload + consumed;
-        for (std::uint32_t i = 0; i < kSoundBlockSamples; ++i) {
-            const std::uint32_t word = std::uint32_t{samples[i]} * 4;
-            block[2 * i] = static_cast<std::uint8_t>(word);
-            block[2 * i + 1] = static_cast<std::uint8_t>(word >> 8);
-        }
+        widenSamples(payload + consumed, block);
         consumed += kSoundBlockSamples;
         return;
     }

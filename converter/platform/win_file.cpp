@@ -4,10 +4,19 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 struct FileObject {
     int fd;
+    // A handle that reads and lets nobody write the file meanwhile sees the
+    // size it had at the open for as long as it is open: that size is kept
+    // and GetFileSize needs no further system call.
+    bool sizeFixed = false;
+    std::uint64_t sizeAtOpen = 0;
+    // A move to the end that waits for the next write, which then appends
+    // in the same system call.
+    bool atEndOnWrite = false;
 };
 
 namespace {
@@ -60,29 +69,42 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode, SECURI
     const int fd = ::open(fileName, openFlagsFor(desiredAccess, creationDisposition), 0666);
     if (fd < 0)
         return INVALID_HANDLE_VALUE;
-    // A folder opens for reading only; writers were already refused by open.
-    struct stat st {};
-    if ((desiredAccess & GENERIC_WRITE) == 0 && (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))) {
-        const int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
-        ::close(fd);
-        errno = err;
-        return INVALID_HANDLE_VALUE;
-    }
     if (::flock(fd, lockFor(desiredAccess, shareMode) | LOCK_NB) != 0) {
         const int err = errno;
         ::close(fd);
         errno = err;
         return INVALID_HANDLE_VALUE;
     }
-    return new FileObject{fd};
+    const bool writes = (desiredAccess & GENERIC_WRITE) != 0;
+    if (writes)
+        return new FileObject{fd};
+
+    // A folder opens for reading only; writers were already refused by open.
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        const int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
+        ::close(fd);
+        errno = err;
+        return INVALID_HANDLE_VALUE;
+    }
+    auto* file = new FileObject{fd};
+    // The lock is held: writers of this layer are kept out until the close.
+    file->sizeFixed = (shareMode & FILE_SHARE_WRITE) == 0;
+    file->sizeAtOpen = static_cast<std::uint64_t>(st.st_size);
+    return file;
 }
 
 DWORD GetFileSize(HANDLE file, LPDWORD fileSizeHigh)
 {
-    struct stat st {};
-    if (file == INVALID_HANDLE_VALUE || ::fstat(file->fd, &st) != 0)
+    if (file == INVALID_HANDLE_VALUE)
         return INVALID_FILE_SIZE;
-    const auto size = static_cast<std::uint64_t>(st.st_size);
+    std::uint64_t size = file->sizeAtOpen;
+    if (!file->sizeFixed) {
+        struct stat st {};
+        if (::fstat(file->fd, &st) != 0)
+            return INVALID_FILE_SIZE;
+        size = static_cast<std::uint64_t>(st.st_size);
+    }
     if (fileSizeHigh != nullptr) {
         *fileSizeHigh = static_cast<DWORD>(size >> 32);
     } else if (size > static_cast<std::uint64_t>(kLargestFile)) {
@@ -92,8 +114,44 @@ DWORD GetFileSize(HANDLE file, LPDWORD fileSizeHigh)
     return static_cast<DWORD>(size);
 }
 
+namespace {
+
+// Carries out a move to the end that is still waiting for a write.
+bool settlePosition(HANDLE file)
+{
+    if (!file->atEndOnWrite)
+        return true;
+    file->atEndOnWrite = false;
+    return ::lseek(file->fd, 0, SEEK_END) >= 0;
+}
+
+// One write at the file position; a move to the end still waiting is done
+// by the same call, which leaves the position after the appended bytes.
+ssize_t writeOnce(HANDLE file, const unsigned char* at, std::size_t length)
+{
+    if (!file->atEndOnWrite)
+        return ::write(file->fd, at, length);
+    iovec piece{const_cast<unsigned char*>(at), length};
+    const ssize_t n = ::pwritev2(file->fd, &piece, 1, -1, RWF_APPEND);
+    if (n >= 0) {
+        file->atEndOnWrite = false;
+        return n;
+    }
+    if (errno != EOPNOTSUPP && errno != ENOSYS && errno != EINVAL)
+        return n;
+    // A kernel or file without appending writes: move, then write.
+    if (!settlePosition(file))
+        return -1;
+    return ::write(file->fd, at, length);
+}
+
+}  // namespace
+
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead, OVERLAPPED*)
 {
+    *bytesRead = 0;
+    if (!settlePosition(file))
+        return FALSE;
     auto* at = static_cast<unsigned char*>(buffer);
     DWORD done = 0;
     while (done < bytesToRead) {
@@ -118,7 +176,7 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWri
     const auto* at = static_cast<const unsigned char*>(buffer);
     DWORD done = 0;
     while (done < bytesToWrite) {
-        const ssize_t n = ::write(file->fd, at + done, bytesToWrite - done);
+        const ssize_t n = writeOnce(file, at + done, bytesToWrite - done);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -134,6 +192,15 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWri
 BOOL SetFilePointerEx(HANDLE file, LARGE_INTEGER distanceToMove, PLARGE_INTEGER newFilePointer,
                       DWORD moveMethod)
 {
+    // The usual move before an append: the end of a file nobody else may
+    // write stays where it is until the write, which goes there itself.
+    if (moveMethod == FILE_END && distanceToMove.QuadPart == 0 && newFilePointer == nullptr) {
+        file->atEndOnWrite = true;
+        return TRUE;
+    }
+    if (moveMethod == FILE_CURRENT && !settlePosition(file))
+        return FALSE;
+    file->atEndOnWrite = false;
     const int whence = moveMethod == FILE_END ? SEEK_END : moveMethod == FILE_CURRENT ? SEEK_CUR
                                                                                         : SEEK_SET;
     const off_t at = ::lseek(file->fd, static_cast<off_t>(distanceToMove.QuadPart), whence);

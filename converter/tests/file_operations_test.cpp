@@ -118,9 +118,54 @@ TEST(FileOperations, WriteFailuresAreReported)
 
     // /dev/full takes the open and refuses every byte, as a full disk does.
     if (fs::exists("/dev/full")) {
-        EXPECT_FALSE(writeFileAt("/dev/full", 0, "x", 1));
-        EXPECT_EQ(errno, ENOSPC);
+        for (const std::uint32_t position : {std::uint32_t{0}, kEndOfFile}) {
+            EXPECT_FALSE(writeFileAt("/dev/full", position, "x", 1)) << position;
+            EXPECT_EQ(errno, ENOSPC) << position;
+        }
     }
+}
+
+// A move to the end is carried out by the write that follows it; every other
+// call on the handle must still see the position where it would have been.
+TEST(FileOperations, MovesToTheEndHoldForEveryLaterCall)
+{
+    TempDir dir;
+    const fs::path path = dir / "f";
+    ASSERT_TRUE(writeFileAt(path.c_str(), 0, "abc", 3));
+    {
+        HeldHandle writer(openWriter(path));
+        ASSERT_NE(writer.handle, INVALID_HANDLE_VALUE);
+        DWORD written = 0;
+        ASSERT_TRUE(SetFilePointerEx(writer.handle, LARGE_INTEGER{0}, nullptr, FILE_END));
+        ASSERT_TRUE(WriteFile(writer.handle, "de", 2, &written, nullptr));
+        ASSERT_TRUE(WriteFile(writer.handle, "f", 1, &written, nullptr));
+        LARGE_INTEGER at{-1};
+        ASSERT_TRUE(SetFilePointerEx(writer.handle, LARGE_INTEGER{0}, &at, FILE_CURRENT));
+        EXPECT_EQ(at.QuadPart, 6);
+        EXPECT_EQ(GetFileSize(writer.handle, nullptr), 6u);  // a writer's size follows its writes
+
+        ASSERT_TRUE(SetFilePointerEx(writer.handle, LARGE_INTEGER{0}, nullptr, FILE_BEGIN));
+        ASSERT_TRUE(SetFilePointerEx(writer.handle, LARGE_INTEGER{0}, nullptr, FILE_END));
+        ASSERT_TRUE(SetFilePointerEx(writer.handle, LARGE_INTEGER{-2}, &at, FILE_CURRENT));
+        EXPECT_EQ(at.QuadPart, 4);
+        ASSERT_TRUE(WriteFile(writer.handle, "X", 1, &written, nullptr));
+
+        ASSERT_TRUE(SetFilePointerEx(writer.handle, LARGE_INTEGER{0}, nullptr, FILE_END));
+        ASSERT_TRUE(SetFilePointerEx(writer.handle, LARGE_INTEGER{1}, nullptr, FILE_BEGIN));
+        ASSERT_TRUE(WriteFile(writer.handle, "Y", 1, &written, nullptr));  // the later move holds
+    }
+    EXPECT_EQ(readFileBytes(path), bytesOf("aYcdXf"));
+
+    HeldHandle reader(openReader(path));
+    ASSERT_NE(reader.handle, INVALID_HANDLE_VALUE);
+    char buffer[8] = {};
+    DWORD read = 99;
+    ASSERT_TRUE(SetFilePointerEx(reader.handle, LARGE_INTEGER{0}, nullptr, FILE_END));
+    ASSERT_TRUE(ReadFile(reader.handle, buffer, sizeof buffer, &read, nullptr));
+    EXPECT_EQ(read, 0u);
+    ASSERT_TRUE(SetFilePointerEx(reader.handle, LARGE_INTEGER{-2}, nullptr, FILE_END));
+    ASSERT_TRUE(ReadFile(reader.handle, buffer, sizeof buffer, &read, nullptr));
+    EXPECT_EQ(std::string(buffer, read), "Xf");
 }
 
 TEST(FileOperations, AWriterSharesWithNobody)

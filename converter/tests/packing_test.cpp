@@ -102,3 +102,33 @@ TEST(Packing, PixelWordsKeepTheHighBits)
         EXPECT_EQ(record[kFrameRecordSize - 1], c.low);
     }
 }
+
+// Every 24-bit colour, with alpha that changes from pixel to pixel, goes
+// through the same path as a real frame: 2731 pictures of 96x64 pixels.
+TEST(Packing, EveryColourGivesItsWord)
+{
+    constexpr std::uint32_t kPixels = 96 * 64;
+    DecodedPicture picture;
+    picture.width = 96;
+    picture.height = 64;
+    picture.pixels.reset(new std::uint8_t[kPixels * 4]);
+    FrameRecord record;
+    for (std::uint32_t first = 0; first < (1u << 24); first += kPixels) {
+        for (std::uint32_t i = 0; i < kPixels; ++i) {
+            const std::uint32_t colour = (first + i) & 0xFFFFFF;
+            std::uint8_t* p = picture.pixels.get() + std::size_t{i} * 4;
+            p[0] = static_cast<std::uint8_t>(colour);
+            p[1] = static_cast<std::uint8_t>(colour >> 8);
+            p[2] = static_cast<std::uint8_t>(colour >> 16);
+            p[3] = static_cast<std::uint8_t>(i * 37);
+        }
+        packFrame(picture, record);
+        for (std::uint32_t i = 0; i < kPixels; ++i) {
+            const std::uint32_t colour = (first + i) & 0xFFFFFF;
+            const std::uint32_t red = colour & 0xFF, green = (colour >> 8) & 0xFF, blue = colour >> 16;
+            const auto expected = static_cast<std::uint16_t>((green >> 3) << 11 | (blue >> 2) << 5 | red >> 3);
+            const auto got = static_cast<std::uint16_t>(record[i * 2] << 8 | record[i * 2 + 1]);
+            ASSERT_EQ(got, expected) << "colour " << std::hex << colour;
+        }
+    }
+}
