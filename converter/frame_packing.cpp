@@ -99,6 +99,15 @@ void packSpan(const std::uint8_t* __restrict source, std::uint8_t* __restrict ou
     std::size_t i = 0;
     for (; i + kBlockPixels <= count; i += kBlockPixels)
         packBlock(source + i * kBytesPerPixel, out + i * kBytesPerWord);
+    if (i == count)
+        return;
+    if (count >= kBlockPixels) {
+        // The rest as one more block that ends with the span; the pixels it
+        // shares with the block before get the same words again.
+        const std::size_t last = count - kBlockPixels;
+        packBlock(source + last * kBytesPerPixel, out + last * kBytesPerWord);
+        return;
+    }
     for (; i < count; ++i)
         packPixelAt(source + i * kBytesPerPixel, out + i * kBytesPerWord);
 }
