@@ -107,7 +107,10 @@ for set in "${sets[@]}"; do
   for p in "${programs[@]}"; do time_one "$set" "$p"; done  # warms the caches
   for ((round = 1; round <= rounds; round++)); do
     printf '\r%s: round %d of %d ' "$set" "$round" "$rounds" >&2
-    for p in "${programs[@]}"; do
+    # Each round starts with the next program, so that none is always the
+    # one that runs first after another set's or program's file traffic.
+    for ((k = 0; k < ${#programs[@]}; k++)); do
+      p=${programs[(round + k) % ${#programs[@]}]}
       time_one "$set" "$p"
       wall[$set.$p]+=" ${sample[0]}"
       cpu[$set.$p]+=" ${sample[1]}"
