@@ -2,6 +2,8 @@
 
 #include "platform/win_file.h"
 
+#include <cerrno>
+
 namespace {
 
 // Closes the handle on every path.
@@ -35,6 +37,19 @@ std::uint32_t sizeOf(const FileHandle& file)
     DWORD high = 0;
     const DWORD low = GetFileSize(file.get(), &high);
     return high == 0 ? low : 0;
+}
+
+// An append that failed halfway (a full disk) takes back what it wrote, so
+// that the file ends with the last whole block appended before it.
+void cutBack(const FileHandle& file, std::uint32_t written)
+{
+    if (written == 0)
+        return;
+    const int reason = errno;
+    const LARGE_INTEGER back{-static_cast<std::int64_t>(written)};
+    if (SetFilePointerEx(file.get(), back, nullptr, FILE_CURRENT))
+        SetEndOfFile(file.get());
+    errno = reason;
 }
 
 }  // namespace
@@ -78,8 +93,11 @@ bool writeFileAt(const char* path, std::uint32_t position, const void* data, std
     while (left > 0) {
         const DWORD pieceLength = left < kLargestPiece ? left : kLargestPiece;
         DWORD written = 0;
-        if (!WriteFile(file.get(), next, pieceLength, &written, nullptr) || written != pieceLength)
+        if (!WriteFile(file.get(), next, pieceLength, &written, nullptr) || written != pieceLength) {
+            if (atEnd)
+                cutBack(file, size - left + written);
             return false;
+        }
         left -= pieceLength;
         next += pieceLength;
     }

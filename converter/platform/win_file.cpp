@@ -211,6 +211,14 @@ BOOL SetFilePointerEx(HANDLE file, LARGE_INTEGER distanceToMove, PLARGE_INTEGER 
     return TRUE;
 }
 
+BOOL SetEndOfFile(HANDLE file)
+{
+    if (!settlePosition(file))
+        return FALSE;
+    const off_t at = ::lseek(file->fd, 0, SEEK_CUR);
+    return at >= 0 && ::ftruncate(file->fd, at) == 0 ? TRUE : FALSE;
+}
+
 BOOL CloseHandle(HANDLE object)
 {
     if (object == nullptr || object == INVALID_HANDLE_VALUE)

@@ -65,6 +65,8 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWri
                OVERLAPPED* overlapped);
 BOOL SetFilePointerEx(HANDLE file, LARGE_INTEGER distanceToMove, PLARGE_INTEGER newFilePointer,
                       DWORD moveMethod);
+// Ends the file at the handle's position, cutting off what lies beyond it.
+BOOL SetEndOfFile(HANDLE file);
 BOOL CloseHandle(HANDLE object);
 // Fails, as on Windows, while another handle to the file is open.
 BOOL DeleteFileA(LPCSTR fileName);

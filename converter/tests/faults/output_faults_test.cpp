@@ -2,7 +2,8 @@
 // folder that is missing or read-only, an output path that is a folder, and
 // an output file that another program holds open. Every such run ends with
 // status 1 and a message that names the output file and the reason; what was
-// written before the fault stays whole, and nothing else is touched.
+// written before the fault stays whole, no block is left cut short, and
+// nothing else is touched.
 #include "fault_support.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +91,11 @@ TEST_F(OutputFaults, AFullDiskStopsTheRunAndKeepsTheRecordsBeforeIt)
         ASSERT_LT(written.size(), whole.size());
         const std::size_t wholeFrames = written.size() / frameBytes;
         EXPECT_GE(wholeFrames, c.leastWholeFrames);
+        // The append that met the full disk leaves nothing of itself: the
+        // file ends with a whole frame, or in video mode possibly with a
+        // frame's whole picture record whose sound block found no room.
+        const std::size_t tail = written.size() % frameBytes;
+        EXPECT_TRUE(tail == 0 || (c.video && tail == kRecordSize)) << written.size() << " bytes";
         EXPECT_TRUE(std::equal(written.begin(), written.end(), whole.begin()))
             << "what was written before the disk filled up differs from a run with room";
         // The run stops at the frame it could not write.
