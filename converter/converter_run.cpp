@@ -112,6 +112,28 @@ FrameResult convertFrame(const std::string& frameName, std::uint32_t size, Frame
     return {{}, picture.height};
 }
 
+// The input that the output path names as well, if any: the sound file in
+// video mode or a frame of the sequence, walked as the run walks it.
+// Replacing the output would lose that input.
+std::string inputAtOutput(const std::string& outputPath, const std::string& framePrefix,
+                          std::uint32_t digitWidth, const std::string* soundPath)
+{
+    const FileIdentity output = identityOf(outputPath.c_str());
+    if (!output.exists)
+        return {};
+    if (soundPath != nullptr && isSameFile(output, identityOf(soundPath->c_str())))
+        return *soundPath;
+    for (std::int32_t counter = 1;; ++counter) {
+        std::string frameName = frameNameOf(framePrefix, digitWidth, counter);
+        const FileIdentity frame = identityOf(frameName.c_str());
+        if (isSameFile(output, frame))
+            return frameName;
+        if (!frame.exists || frame.size == 0 || frame.size > kEndOfFile || digitWidth == 0
+            || counter == std::numeric_limits<std::int32_t>::max())
+            return {};
+    }
+}
+
 // Removes the file an earlier run left, just before this run's first record.
 bool replaceOutput(const std::string& outputPath)
 {
@@ -197,8 +219,16 @@ int runConverter(const CommandLine& commandLine, Console& console)
             break;
         }
 
-        if (first && !replaceOutput(outputPath))
-            return fail(console, "cannot replace the output file", outputPath, describeError(errno));
+        if (first) {
+            const std::string input = inputAtOutput(outputPath, framePrefix, numbering.digitWidth,
+                                                    commandLine.videoMode ? &soundPath : nullptr);
+            if (!input.empty())
+                return fail(console, "cannot replace the output file", outputPath,
+                            "it is also the input " + input + "; nothing was written");
+            if (!replaceOutput(outputPath))
+                return fail(console, "cannot replace the output file", outputPath,
+                            describeError(errno));
+        }
         if (!writeFileAt(outputPath.c_str(), kEndOfFile, record.data(), kFrameRecordSize))
             return fail(console, "cannot write to the output file", outputPath, describeError(errno));
         if (commandLine.videoMode) {

@@ -3,6 +3,7 @@
 #include "platform/win_file.h"
 
 #include <cerrno>
+#include <sys/stat.h>
 
 namespace {
 
@@ -102,4 +103,18 @@ bool writeFileAt(const char* path, std::uint32_t position, const void* data, std
         next += pieceLength;
     }
     return true;
+}
+
+FileIdentity identityOf(const char* path)
+{
+    struct stat st {};
+    if (::stat(path, &st) != 0)
+        return {};
+    return {true, static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+            static_cast<std::uint64_t>(st.st_size)};
+}
+
+bool isSameFile(const FileIdentity& one, const FileIdentity& other)
+{
+    return one.exists && other.exists && one.device == other.device && one.index == other.index;
 }

@@ -1,7 +1,8 @@
 // The three file operations through which the converter does all its file
 // access. Each opens and closes its file, prints nothing, and reports failure
 // through its result. Sizes and positions are unsigned 32-bit: a file of
-// 4 GiB or more is refused.
+// 4 GiB or more is refused. Beside them, a look at which file a path names,
+// which opens nothing.
 #pragma once
 
 #include <cstdint>
@@ -20,3 +21,17 @@ std::uint32_t readWholeFile(const char* path, void* buffer, std::uint32_t capaci
 // when it is missing. True when every byte was written. On failure errno
 // holds the reason.
 bool writeFileAt(const char* path, std::uint32_t position, const void* data, std::uint32_t size);
+
+// Which file a path names, so that two paths to one file (also through a
+// link) can be told apart from two files.
+struct FileIdentity {
+    bool exists = false;
+    std::uint64_t device = 0;
+    std::uint64_t index = 0;
+    std::uint64_t size = 0;
+};
+
+FileIdentity identityOf(const char* path);
+
+// True when both name the same existing file.
+bool isSameFile(const FileIdentity& one, const FileIdentity& other);

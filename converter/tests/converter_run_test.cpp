@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 
 namespace fs = std::filesystem;
 
@@ -281,6 +282,47 @@ TEST_F(ConverterRun, AFirstFrameThatGivesNoRecordFailsAndKeepsTheOldOutput)
         EXPECT_NE(result.err.find("clip0001.png"), std::string::npos) << result.err;
         EXPECT_NE(result.err.find(c.reason), std::string::npos) << result.err;
         EXPECT_EQ(file("clip.mox"), old);
+    }
+}
+
+TEST_F(ConverterRun, AnOutputPathThatNamesAnInputIsRefused)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> arguments;
+        const char* input;  // the input the output path names; null when it names none
+    };
+    const std::vector<Case> cases = {
+        {"the first frame", {"clip0001.png", "clip0001.png"}, "clip0001.png"},
+        {"a later frame, written another way", {"clip0001.png", "./clip0003.png"}, "clip0003.png"},
+        {"a link to a later frame", {"clip0001.png", "link.png"}, "clip0002.png"},
+        {"the sound file in video mode", {"/video", "clip0001.png", "clip.wav"}, "clip.wav"},
+        {"the sound file, unused without video mode", {"clip0001.png", "clip.wav"}, nullptr},
+        {"a frame past the end of the sequence", {"clip0001.png", "clip0005.png"}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& entry : fs::directory_iterator(dir.path()))
+            fs::remove(entry.path());
+        frames("clip", 3);
+        frame("clip0005.png", framePicture(5));
+        writeFileBytes(dir / "clip.wav", countingWave(3000));
+        fs::create_symlink("clip0002.png", dir / "link.png");
+        std::map<std::string, std::vector<std::uint8_t>> before;
+        for (const auto& entry : fs::directory_iterator(dir.path()))
+            before[entry.path().filename().string()] = file(entry.path().filename().string());
+
+        const RunResult result = run(c.arguments);
+        if (c.input == nullptr) {
+            EXPECT_EQ(result.status, 0) << result.err;
+            EXPECT_EQ(file(c.arguments.back()).size(), 3 * kFrameRecordSize);
+            continue;
+        }
+        EXPECT_EQ(result.status, 1);
+        EXPECT_NE(result.err.find(std::string("also the input ") + c.input), std::string::npos)
+            << result.err;
+        for (const auto& [name, bytes] : before)
+            EXPECT_EQ(file(name), bytes) << name << " changed";
     }
 }
 
