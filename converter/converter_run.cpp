@@ -112,6 +112,13 @@ FrameResult convertFrame(const std::string& frameName, std::uint32_t size, Frame
     return {{}, picture.height};
 }
 
+// A path without a number pattern names one picture; a sequence can count
+// no further than the counter does.
+bool isLastFrameNumber(std::uint32_t digitWidth, std::int32_t counter)
+{
+    return digitWidth == 0 || counter == std::numeric_limits<std::int32_t>::max();
+}
+
 // The input that the output path names as well, if any: the sound file in
 // video mode or a frame of the sequence, walked as the run walks it.
 // Replacing the output would lose that input.
@@ -128,8 +135,8 @@ std::string inputAtOutput(const std::string& outputPath, const std::string& fram
         const FileIdentity frame = identityOf(frameName.c_str());
         if (isSameFile(output, frame))
             return frameName;
-        if (!frame.exists || frame.size == 0 || frame.size > kEndOfFile || digitWidth == 0
-            || counter == std::numeric_limits<std::int32_t>::max())
+        if (!frame.exists || frame.size == 0 || frame.size > kEndOfFile
+            || isLastFrameNumber(digitWidth, counter))
             return {};
     }
 }
@@ -237,7 +244,7 @@ int runConverter(const CommandLine& commandLine, Console& console)
                 return fail(console, "cannot write to the output file", outputPath,
                             describeError(errno));
         }
-        if (numbering.digitWidth == 0 || counter == std::numeric_limits<std::int32_t>::max())
+        if (isLastFrameNumber(numbering.digitWidth, counter))
             break;
     }
     return kStatusDone;

@@ -3,7 +3,6 @@
 #include "decoded_picture.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 #if defined(__SSE2__) && !defined(MOX_PORTABLE_PACKING)
@@ -16,8 +15,7 @@ namespace {
 constexpr std::size_t kBytesPerPixel = 4;
 constexpr std::size_t kBytesPerWord = 2;
 
-// Pixels are packed in fixed runs, which the compiler keeps in vector
-// registers.
+// Pixels are packed in runs of eight, the width of one SSE2 step.
 constexpr std::size_t kBlockPixels = 8;
 
 inline void packPixelAt(const std::uint8_t* source, std::uint8_t* out)
@@ -54,43 +52,10 @@ inline void packBlock(const std::uint8_t* __restrict source, std::uint8_t* __res
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), words);
 }
 #else
-// A pixel's word with its two bytes swapped, so that a little-endian host
-// stores it high byte first: the high byte (green's top 5 bits, blue's top
-// 3) in the low half, the low byte (blue's next 3 bits, red's top 5) in the
-// high half. redGreen and blueAlpha are the pixel's two 16-bit halves as a
-// little-endian host reads them.
-inline std::uint16_t fileOrderWordOf(std::uint16_t redGreen, std::uint16_t blueAlpha)
-{
-    return static_cast<std::uint16_t>(((redGreen >> 8) & 0x00F8u) | ((blueAlpha >> 5) & 0x0007u)
-                                      | ((blueAlpha << 11) & 0xE000u) | ((redGreen << 5) & 0x1F00u));
-}
-
-// Without SSE2 the compiler vectorises what it can: the pixels are split
-// into their halves first, then all words are worked out.
-inline void packBlockLittleEndian(const std::uint8_t* __restrict source, std::uint8_t* __restrict out)
-{
-    std::uint16_t redGreen[kBlockPixels];
-    std::uint16_t blueAlpha[kBlockPixels];
-    for (std::size_t i = 0; i < kBlockPixels; ++i) {
-        std::uint32_t pixel;
-        std::memcpy(&pixel, source + i * kBytesPerPixel, sizeof pixel);
-        redGreen[i] = static_cast<std::uint16_t>(pixel);
-        blueAlpha[i] = static_cast<std::uint16_t>(pixel >> 16);
-    }
-    std::uint16_t words[kBlockPixels];
-    for (std::size_t i = 0; i < kBlockPixels; ++i)
-        words[i] = fileOrderWordOf(redGreen[i], blueAlpha[i]);
-    std::memcpy(out, words, sizeof words);
-}
-
 inline void packBlock(const std::uint8_t* __restrict source, std::uint8_t* __restrict out)
 {
-    if constexpr (std::endian::native == std::endian::little) {
-        packBlockLittleEndian(source, out);
-    } else {
-        for (std::size_t i = 0; i < kBlockPixels; ++i)
-            packPixelAt(source + i * kBytesPerPixel, out + i * kBytesPerWord);
-    }
+    for (std::size_t i = 0; i < kBlockPixels; ++i)
+        packPixelAt(source + i * kBytesPerPixel, out + i * kBytesPerWord);
 }
 #endif
 

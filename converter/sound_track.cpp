@@ -25,7 +25,7 @@ bool idIs(const std::uint8_t* at, const char (&id)[5])
     return std::memcmp(at, id, 4) == 0;
 }
 
-constexpr std::uint32_t kFmtFieldsEnd = 22;
+constexpr std::uint32_t kFmtFieldsEnd = 22;  // the "fmt " fields read lie in its first 22 bytes
 
 // Each 8-bit sample as a 10-bit word, low byte first. On a little-endian
 // host the words are worked out whole and copied, which the compiler turns
@@ -44,7 +44,7 @@ void widenSamples(const std::uint8_t* __restrict samples, SoundBlock& block)
             block[2 * i + 1] = static_cast<std::uint8_t>(word >> 8);
         }
     }
-}  // the "fmt " fields read lie in its first 22 bytes
+}
 
 }  // namespace
 

@@ -41,13 +41,14 @@ void CReelwrightDlg::OnBnClickedConvert()
 
     CreateDirectory(paths.workFolder);
 
+    const bool withSound = m_withSoundCheck.SendMessage(BM_GETCHECK) == BST_CHECKED;
     CJobWindow job(GetSafeHwnd());
     job.Delete(SoundTrackCleanup(paths));
     job.Delete(FramesCleanup(paths));
     // A movie without sound makes ffmpeg end with an error here, and the
     // converter then writes silence. An ffmpeg that did not end by itself
     // (killed, crashed) may have left a cut-off sound track: that job fails.
-    if (m_withSoundCheck.SendMessage(BM_GETCHECK) == BST_CHECKED && job.Run(SoundTrackCommand(paths)) == -1) {
+    if (withSound && job.Run(SoundTrackCommand(paths)) == -1) {
         ReportFailedStep(*this, job, u"The sound step (ffmpeg) failed.");
         return;
     }
@@ -55,7 +56,6 @@ void CReelwrightDlg::OnBnClickedConvert()
         ReportFailedStep(*this, job, u"The frames step (ffmpeg) failed.");
         return;
     }
-    const bool withSound = m_withSoundCheck.SendMessage(BM_GETCHECK) == BST_CHECKED;
     if (job.Run(ConverterCommand(paths, withSound)) != 0) {
         ReportFailedStep(*this, job, u"The converter step (Framepack) failed.");
         return;

@@ -1,6 +1,7 @@
 #include "win_file.h"
 
 #include <cerrno>
+#include <optional>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -9,11 +10,11 @@
 
 struct FileObject {
     int fd;
-    // A handle that reads and lets nobody write the file meanwhile sees the
-    // size it had at the open for as long as it is open: that size is kept
-    // and GetFileSize needs no further system call.
-    bool sizeFixed = false;
-    std::uint64_t sizeAtOpen = 0;
+    // A reading handle holds its shared lock until the close, which keeps
+    // every writer of this layer out: the file keeps the size it had at the
+    // open, and GetFileSize needs no further system call. Writing handles
+    // have none kept.
+    std::optional<std::uint64_t> sizeAtOpen;
     // A move to the end that waits for the next write, which then appends
     // in the same system call.
     bool atEndOnWrite = false;
@@ -61,6 +62,14 @@ int lockFor(DWORD access, DWORD shareMode)
     return (writes || !sharesWith) ? LOCK_EX : LOCK_SH;
 }
 
+// Closes a descriptor that will not become a handle, leaving err in errno.
+HANDLE refuseOpen(int fd, int err)
+{
+    ::close(fd);
+    errno = err;
+    return INVALID_HANDLE_VALUE;
+}
+
 }  // namespace
 
 HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode, SECURITY_ATTRIBUTES*,
@@ -69,37 +78,28 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode, SECURI
     const int fd = ::open(fileName, openFlagsFor(desiredAccess, creationDisposition), 0666);
     if (fd < 0)
         return INVALID_HANDLE_VALUE;
-    if (::flock(fd, lockFor(desiredAccess, shareMode) | LOCK_NB) != 0) {
-        const int err = errno;
-        ::close(fd);
-        errno = err;
-        return INVALID_HANDLE_VALUE;
-    }
-    const bool writes = (desiredAccess & GENERIC_WRITE) != 0;
-    if (writes)
-        return new FileObject{fd};
+    if (::flock(fd, lockFor(desiredAccess, shareMode) | LOCK_NB) != 0)
+        return refuseOpen(fd, errno);
+    if ((desiredAccess & GENERIC_WRITE) != 0)
+        return new FileObject{fd, std::nullopt};
 
     // A folder opens for reading only; writers were already refused by open.
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        const int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
-        ::close(fd);
-        errno = err;
-        return INVALID_HANDLE_VALUE;
-    }
-    auto* file = new FileObject{fd};
-    // The lock is held: writers of this layer are kept out until the close.
-    file->sizeFixed = (shareMode & FILE_SHARE_WRITE) == 0;
-    file->sizeAtOpen = static_cast<std::uint64_t>(st.st_size);
-    return file;
+    if (::fstat(fd, &st) != 0)
+        return refuseOpen(fd, errno);
+    if (S_ISDIR(st.st_mode))
+        return refuseOpen(fd, EISDIR);
+    return new FileObject{fd, static_cast<std::uint64_t>(st.st_size)};
 }
 
 DWORD GetFileSize(HANDLE file, LPDWORD fileSizeHigh)
 {
     if (file == INVALID_HANDLE_VALUE)
         return INVALID_FILE_SIZE;
-    std::uint64_t size = file->sizeAtOpen;
-    if (!file->sizeFixed) {
+    std::uint64_t size = 0;
+    if (file->sizeAtOpen) {
+        size = *file->sizeAtOpen;
+    } else {
         struct stat st {};
         if (::fstat(file->fd, &st) != 0)
             return INVALID_FILE_SIZE;

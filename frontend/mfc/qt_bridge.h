@@ -3,7 +3,7 @@
 // kind of control.
 #pragma once
 
-#include "cstring.h"
+#include "cstring_qt.h"
 #include "wintypes.h"
 
 #include <QString>
@@ -11,9 +11,6 @@
 class CWnd;
 
 namespace mfc {
-
-QString toQString(const CString& text);
-CString fromQString(const QString& text);
 
 int controlId(const QWidget& widget);
 void setControlId(QWidget& widget, int id);

@@ -14,9 +14,6 @@ constexpr const char* windowObjectProperty = "mfc.window";
 
 } // namespace
 
-QString toQString(const CString& text) { return QString::fromStdU16String(text.str()); }
-CString fromQString(const QString& text) { return CString(text.toStdU16String()); }
-
 int controlId(const QWidget& widget)
 {
     const QVariant id = widget.property(controlIdProperty);

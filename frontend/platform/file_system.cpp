@@ -1,5 +1,7 @@
 #include "platform/file_system.h"
 
+#include "mfc/cstring_qt.h"
+
 #include <QFile>
 #include <QString>
 
@@ -39,12 +41,12 @@ bool IsDeletable(int folder, const char* name)
 
 std::string NativePath(const CString& path)
 {
-    return QFile::encodeName(QString::fromStdU16String(path.str())).toStdString();
+    return QFile::encodeName(mfc::toQString(path)).toStdString();
 }
 
 CString PathFromNative(const std::string& native)
 {
-    return CString(QFile::decodeName(QByteArray::fromStdString(native)).toStdU16String());
+    return mfc::fromQString(QFile::decodeName(QByteArray::fromStdString(native)));
 }
 
 CString GetModuleFileName()

@@ -1,5 +1,6 @@
 #include "platform/job_window.h"
 
+#include "mfc/cstring_qt.h"
 #include "platform/file_system.h"
 #include "platform/tool_output.h"
 #include "platform/tool_process.h"
@@ -20,12 +21,7 @@ namespace {
 // The log keeps the last lines of a very long job, where a failure shows.
 constexpr int kLogLines = 20000;
 
-QString ToQString(const CString& text)
-{
-    return QString::fromStdU16String(text.str());
-}
-
-QString ToQString(std::string_view toolText)
+QString ToolText(std::string_view toolText)
 {
     return QString::fromStdU16String(DecodeToolText(toolText));
 }
@@ -71,8 +67,8 @@ public:
     // The command line goes into the log and, while it runs, above it.
     void LogCommand(const CString& commandLine)
     {
-        command_->setText(ToQString(commandLine));
-        log_->appendPlainText(QStringLiteral("> ") + ToQString(commandLine));
+        command_->setText(mfc::toQString(commandLine));
+        log_->appendPlainText(QStringLiteral("> ") + mfc::toQString(commandLine));
     }
 
     void StartTool()
@@ -127,9 +123,9 @@ private:
         QStringList lasting;
         for (const OutputLine& line : lines) {
             if (line.replaceable)
-                status_->setText(ToQString(line.bytes));
+                status_->setText(ToolText(line.bytes));
             else
-                lasting << ToQString(line.bytes);
+                lasting << ToolText(line.bytes);
             ReadProgressLine(frames_, line.bytes);
         }
         if (!lasting.isEmpty())

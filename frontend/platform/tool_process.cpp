@@ -1,5 +1,7 @@
 #include "platform/tool_process.h"
 
+#include "mfc/cstring_qt.h"
+
 #include <QEventLoop>
 #include <QProcess>
 #include <QString>
@@ -9,10 +11,10 @@ int RunTool(const ToolCommand& command, const std::function<void(std::string_vie
 {
     QStringList arguments;
     for (const CString& argument : command.arguments)
-        arguments << QString::fromStdU16String(argument.str());
+        arguments << mfc::toQString(argument);
 
     QProcess process;
-    process.setProgram(QString::fromStdU16String(command.program.str()));
+    process.setProgram(mfc::toQString(command.program));
     process.setArguments(arguments);
     process.setStandardInputFile(QProcess::nullDevice());
     process.setProcessChannelMode(QProcess::MergedChannels);
