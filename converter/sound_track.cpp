@@ -35,11 +35,11 @@ void widenSamples(const std::uint8_t* __restrict samples, SoundBlock& block)
     if constexpr (std::endian::native == std::endian::little) {
         std::uint16_t words[kSoundBlockSamples];
         for (std::uint32_t i = 0; i < kSoundBlockSamples; ++i)
-            words[i] = static_cast<std::uint16_t>(samples[i] * 4u);
+            words[i] = soundWordOf(samples[i]);
         std::memcpy(block.data(), words, sizeof words);
     } else {
         for (std::uint32_t i = 0; i < kSoundBlockSamples; ++i) {
-            const std::uint32_t word = std::uint32_t{samples[i]} * 4;
+            const std::uint16_t word = soundWordOf(samples[i]);
             block[2 * i] = static_cast<std::uint8_t>(word);
             block[2 * i + 1] = static_cast<std::uint8_t>(word >> 8);
         }

@@ -4,6 +4,8 @@
 // 1024 bytes remain or when there is no usable track.
 #pragma once
 
+#include "mox_format.h"
+
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -20,10 +22,6 @@ struct WaveInfo {
     std::uint32_t bitsPerSample = 0;
     std::uint32_t blockAlign = 0;
 };
-
-constexpr std::uint32_t kSoundBlockSamples = 1024;
-constexpr std::uint32_t kSoundBlockSize = kSoundBlockSamples * 2;  // 2048 bytes
-constexpr std::uint16_t kSilence = 512;
 
 // The block as it is written to the file: 1024 words, low byte first.
 using SoundBlock = std::array<std::uint8_t, kSoundBlockSize>;
