@@ -5,8 +5,8 @@
 #include "file_operations.h"
 #include "frame_naming.h"
 #include "frame_packing.h"
-#include "platform/console.h"
-#include "platform/win_file.h"
+#include "console.h"
+#include "win_file.h"
 #include "sound_track.h"
 
 #include <cerrno>

@@ -1,6 +1,6 @@
 #include "file_operations.h"
 
-#include "platform/win_file.h"
+#include "win_file.h"
 
 #include <cerrno>
 #include <sys/stat.h>

@@ -1,6 +1,6 @@
 // Framepack: a numbered PNG sequence to a .mox file.
 #include "converter_run.h"
-#include "platform/console.h"
+#include "console.h"
 
 #include <clocale>
 #include <cstdio>

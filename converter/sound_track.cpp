@@ -2,7 +2,7 @@
 
 #include "console_texts.h"
 #include "file_operations.h"
-#include "platform/console.h"
+#include "console.h"
 
 #include <bit>
 #include <cstring>

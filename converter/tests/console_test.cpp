@@ -1,7 +1,7 @@
 // The converter's texts: Shift_JIS bytes when written to a file or a pipe,
 // the terminal's own character set on a terminal; paths always unchanged.
 #include "console_texts.h"
-#include "platform/console.h"
+#include "console.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The file operations: sizes, whole reads, writes at a place or the end,
 // and the sharing rules between handles.
 #include "file_operations.h"
-#include "platform/win_file.h"
+#include "win_file.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The sound track: the chunk walk over WAV files good and bad, the blocks
 // it hands out, and real tracks written by ffmpeg.
 #include "console_texts.h"
-#include "platform/console.h"
+#include "console.h"
 #include "sound_track.h"
 #include "test_support.h"
 

@@ -1,6 +1,6 @@
 #include "fault_support.h"
 
-#include "platform/win_file.h"
+#include "win_file.h"
 #include "png_writer.h"
 
 #include <array>

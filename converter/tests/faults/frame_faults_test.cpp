@@ -7,7 +7,7 @@
 // before stay, and an old output is kept when no frame was converted.
 #include "converter_run.h"
 #include "fault_support.h"
-#include "platform/console.h"
+#include "console.h"
 
 #include <gtest/gtest.h>
 
