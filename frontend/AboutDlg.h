@@ -1,7 +1,7 @@
 // CAboutDlg: the About box of the window menu.
 #pragma once
 
-#include "mfc/mfc.h"
+#include "mfc.h"
 #include "resource.h"
 
 class CAboutDlg : public CDialog {

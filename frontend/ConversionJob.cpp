@@ -4,11 +4,11 @@
 // shows both at work, and the dialog takes no input until the job is over.
 #include "ReelwrightDlg.h"
 
-#include "job/job_checks.h"
-#include "job/job_commands.h"
-#include "job/job_paths.h"
-#include "platform/file_system.h"
-#include "platform/job_window.h"
+#include "job_checks.h"
+#include "job_commands.h"
+#include "job_paths.h"
+#include "file_system.h"
+#include "job_window.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // CReelwrightApp: the application; its InitInstance runs the main dialog.
 #pragma once
 
-#include "mfc/mfc.h"
+#include "mfc.h"
 
 class CReelwrightApp : public CWinAppEx {
 public:

@@ -2,7 +2,7 @@
 // Convert and Exit.
 #pragma once
 
-#include "mfc/mfc.h"
+#include "mfc.h"
 #include "resource.h"
 
 class CReelwrightDlg : public CDialog {

@@ -1,7 +1,7 @@
-#include "job/job_checks.h"
+#include "job_checks.h"
 
-#include "job/job_commands.h"
-#include "platform/file_system.h"
+#include "job_commands.h"
+#include "file_system.h"
 
 CString RefusalOf(const JobPaths& paths)
 {

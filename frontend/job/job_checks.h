@@ -3,7 +3,7 @@
 // runnable in the program folder.
 #pragma once
 
-#include "job/job_paths.h"
+#include "job_paths.h"
 
 // The message that turns the job away, or an empty text when it may run.
 CString RefusalOf(const JobPaths& paths);

@@ -1,4 +1,4 @@
-#include "job/job_commands.h"
+#include "job_commands.h"
 
 namespace {
 
@@ -17,16 +17,6 @@ CString AsPatternText(const CString& text)
 }
 
 }  // namespace
-
-CString FfmpegPath(const JobPaths& paths)
-{
-    return paths.programFolder + u"/ffmpeg";
-}
-
-CString FramepackPath(const JobPaths& paths)
-{
-    return paths.programFolder + u"/Framepack";
-}
 
 DeleteCommand SoundTrackCleanup(const JobPaths& paths)
 {

@@ -4,8 +4,8 @@
 // command line as the interpreter would have been given it, for the log.
 #pragma once
 
-#include "job/job_paths.h"
-#include "platform/commands.h"
+#include "job_paths.h"
+#include "commands.h"
 
 // del "work folder/base.wav" /q
 DeleteCommand SoundTrackCleanup(const JobPaths& paths);
@@ -17,7 +17,3 @@ ToolCommand SoundTrackCommand(const JobPaths& paths);
 ToolCommand FramesCommand(const JobPaths& paths);
 // program folder/Framepack [/video] "first frame" "output" ["sound track"]
 ToolCommand ConverterCommand(const JobPaths& paths, bool withSound);
-
-// The tools, looked up in the program folder.
-CString FfmpegPath(const JobPaths& paths);
-CString FramepackPath(const JobPaths& paths);

@@ -1,4 +1,4 @@
-#include "job/job_paths.h"
+#include "job_paths.h"
 
 CString ProgramFolderOf(const CString& programPath)
 {
@@ -60,4 +60,14 @@ CString FirstFramePath(const JobPaths& paths)
 CString OutputPath(const JobPaths& paths)
 {
     return paths.movieFolder + u"/" + paths.baseName + u".mox";
+}
+
+CString FfmpegPath(const JobPaths& paths)
+{
+    return paths.programFolder + u"/ffmpeg";
+}
+
+CString FramepackPath(const JobPaths& paths)
+{
+    return paths.programFolder + u"/Framepack";
 }

@@ -3,7 +3,7 @@
 // Plain text work on UTF-16 CStrings; '/' separates the folders of a path.
 #pragma once
 
-#include "mfc/cstring.h"
+#include "cstring.h"
 
 struct JobPaths {
     CString programFolder;  // where ffmpeg and Framepack lie
@@ -36,3 +36,7 @@ CString SoundTrackPath(const JobPaths& paths);   // work folder/base.wav
 CString FramesPattern(const JobPaths& paths);    // work folder/base%05d.png
 CString FirstFramePath(const JobPaths& paths);   // work folder/base00001.png
 CString OutputPath(const JobPaths& paths);       // movie folder/base.mox
+
+// The tools, looked up in the program folder.
+CString FfmpegPath(const JobPaths& paths);       // program folder/ffmpeg
+CString FramepackPath(const JobPaths& paths);    // program folder/Framepack

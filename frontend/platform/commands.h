@@ -3,7 +3,7 @@
 // says what is really done: no shell ever reads that text.
 #pragma once
 
-#include "mfc/cstring.h"
+#include "cstring.h"
 
 #include <vector>
 

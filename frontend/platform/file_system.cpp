@@ -1,6 +1,6 @@
-#include "platform/file_system.h"
+#include "file_system.h"
 
-#include "mfc/cstring_qt.h"
+#include "cstring_qt.h"
 
 #include <QFile>
 #include <QString>

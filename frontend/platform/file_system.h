@@ -3,8 +3,8 @@
 // the program and UTF-8 bytes on the disk; the conversion happens here.
 #pragma once
 
-#include "mfc/cstring.h"
-#include "platform/commands.h"
+#include "cstring.h"
+#include "commands.h"
 
 #include <string>
 

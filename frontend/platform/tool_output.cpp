@@ -1,4 +1,4 @@
-#include "platform/tool_output.h"
+#include "tool_output.h"
 
 #include <QByteArray>
 #include <QString>

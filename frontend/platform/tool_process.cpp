@@ -1,6 +1,6 @@
-#include "platform/tool_process.h"
+#include "tool_process.h"
 
-#include "mfc/cstring_qt.h"
+#include "cstring_qt.h"
 
 #include <QEventLoop>
 #include <QProcess>

@@ -3,7 +3,7 @@
 // nothing ever waits for an answer.
 #pragma once
 
-#include "platform/commands.h"
+#include "commands.h"
 
 #include <functional>
 #include <string_view>

@@ -2,7 +2,7 @@
 // and the version block. Language: Japanese (0x0411).
 #include "resource.h"
 
-#include "mfc/resources.h"
+#include "resources.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "dialog_driver.h"
 
-#include "mfc/qt_bridge.h"
+#include "qt_bridge.h"
 
 #include <QApplication>
 #include <QPointer>

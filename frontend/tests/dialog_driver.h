@@ -2,7 +2,7 @@
 // inside its modal loop, and answer the modal windows those steps open.
 #pragma once
 
-#include "mfc/mfc.h"
+#include "mfc.h"
 
 #include <QWidget>
 

@@ -3,8 +3,8 @@
 #include "ReelwrightApp.h"
 #include "resource.h"
 
-#include "mfc/dialog_layout.h"
-#include "mfc/icon.h"
+#include "dialog_layout.h"
+#include "icon.h"
 
 #include <QFile>
 

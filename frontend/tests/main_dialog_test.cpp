@@ -4,8 +4,8 @@
 #include "ReelwrightDlg.h"
 #include "dialog_driver.h"
 
-#include "mfc/dialog_layout.h"
-#include "mfc/qt_bridge.h"
+#include "dialog_layout.h"
+#include "qt_bridge.h"
 
 #include <QApplication>
 #include <QCheckBox>

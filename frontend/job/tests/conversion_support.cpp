@@ -1,7 +1,7 @@
 #include "conversion_support.h"
 
-#include "mfc/qt_bridge.h"
-#include "platform/file_system.h"
+#include "qt_bridge.h"
+#include "file_system.h"
 
 #include <QAbstractButton>
 #include <QApplication>

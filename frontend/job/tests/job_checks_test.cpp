@@ -1,8 +1,8 @@
 // The checks that turn a job away before it touches anything.
-#include "job/job_checks.h"
+#include "job_checks.h"
 
 #include "front_end_test_support.h"
-#include "platform/file_system.h"
+#include "file_system.h"
 
 #include <gtest/gtest.h>
 

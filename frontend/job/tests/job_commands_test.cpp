@@ -1,6 +1,6 @@
 // The commands a job runs: the text of each command line for the log, and
 // what is really done, which must hold exactly the arguments of that text.
-#include "job/job_commands.h"
+#include "job_commands.h"
 
 #include "front_end_test_support.h"
 

@@ -1,5 +1,5 @@
 // The values the job derives from the movie path and its own location.
-#include "job/job_paths.h"
+#include "job_paths.h"
 
 #include "front_end_test_support.h"
 

@@ -1,7 +1,7 @@
 // The file services: clean-up that takes the base name literally and never
 // reaches past the work folder, the work folder's creation, the program's
 // own path and the tool checks.
-#include "platform/file_system.h"
+#include "file_system.h"
 
 #include "front_end_test_support.h"
 

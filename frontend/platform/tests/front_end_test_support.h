@@ -2,7 +2,7 @@
 // output for GoogleTest and files written from text.
 #pragma once
 
-#include "mfc/cstring.h"
+#include "cstring.h"
 #include "test_support.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 // Reading the tools' output: lines however the chunks fall, the decoding of
 // Framepack's Shift_JIS texts, and the frame counts of the progress bar.
-#include "platform/tool_output.h"
+#include "tool_output.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Tools run directly: their arguments arrive untouched, nothing waits on
 // standard input, the exit status comes back, and the event loop runs while
 // a tool works.
-#include "platform/tool_process.h"
+#include "tool_process.h"
 
 #include "front_end_test_support.h"
 

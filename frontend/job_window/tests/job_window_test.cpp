@@ -1,7 +1,7 @@
 // The job window: modal over its owner while tools run, impossible to close
 // until the job has ended, with the command lines, the tools' output and the
 // frames on its progress bar.
-#include "platform/job_window.h"
+#include "job_window.h"
 
 #include "front_end_test_support.h"
 

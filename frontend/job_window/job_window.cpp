@@ -1,9 +1,9 @@
-#include "platform/job_window.h"
+#include "job_window.h"
 
-#include "mfc/cstring_qt.h"
-#include "platform/file_system.h"
-#include "platform/tool_output.h"
-#include "platform/tool_process.h"
+#include "cstring_qt.h"
+#include "file_system.h"
+#include "tool_output.h"
+#include "tool_process.h"
 
 #include <QCloseEvent>
 #include <QDialog>

@@ -2,8 +2,7 @@
 // string that the program uses. Indexes and lengths count UTF-16 units.
 #pragma once
 
-#include "wintypes.h"
-
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -57,8 +56,9 @@ public:
     friend bool operator==(const CString& a, const char16_t* b) { return a.text_ == b; }
 
     // Replaces the text by string nID of the program's string table; FALSE
-    // (and an empty text) if there is no such string.
-    BOOL LoadString(UINT nID);
+    // (and an empty text) if there is no such string. Spelled in the plain
+    // types (BOOL, UINT) so that CString stands without the rest of the layer.
+    int LoadString(std::uint32_t nID);
 
     const std::u16string& str() const { return text_; }
     const char16_t* c_str() const { return text_.c_str(); }

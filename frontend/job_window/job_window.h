@@ -4,7 +4,7 @@
 // The owner keeps repainting while the tools run but takes no input.
 #pragma once
 
-#include "platform/commands.h"
+#include "commands.h"
 
 #include <memory>
 
