@@ -193,8 +193,8 @@ void explainFirstFrameName(const std::string& inputPath, const std::string& fram
 {
     std::fprintf(stderr,
                  "Framepack: looked for %s, since %s holds no frame number 1: a sequence starts at "
-                 "frame 1 (clip0001.png, clip00001.png ...), and any other path names one picture "
-                 "without its \".png\"\n",
+                 "frame 1 (clip0001.png, clip00001.png ...), and a path without that number names "
+                 "a single picture, with \".png\" added\n",
                  frameName.c_str(), inputPath.c_str());
 }
 

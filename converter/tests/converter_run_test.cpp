@@ -308,7 +308,7 @@ TEST_F(ConverterRun, AFirstFrameThatGivesNoRecordFailsAndKeepsTheOldOutput)
     const auto looked = [](const std::string& input) {
         return "Framepack: looked for " + input + ".png, since " + input
                + " holds no frame number 1: a sequence starts at frame 1 (clip0001.png, clip00001.png ...),"
-                 " and any other path names one picture without its \".png\"\n";
+                 " and a path without that number names a single picture, with \".png\" added\n";
     };
     const std::vector<Case> cases = {
         {"missing", "clip0001.png", [](ConverterRun&) {}, kBanner,
