@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <clocale>
-#include <strings.h>
 
 namespace {
 
@@ -154,7 +154,9 @@ TEST(CommandLine, OptionsAreTheSameUnderATurkishLocale)
     LocaleScope turkish("tr_TR.UTF-8");
     // Not skipped: CI installs the locale (locales-all, scripts/install-deps.sh).
     ASSERT_TRUE(turkish.entered()) << "the locale tr_TR.UTF-8 is missing: run scripts/install-deps.sh";
-    // Where the locale does not pair i with I, this test would show nothing.
-    ASSERT_NE(::strncasecmp("video", "VIDEO", 5), 0) << "tr_TR.UTF-8 folds i as English does here";
+    // Where the locale pairs i with I as English does, this test would show
+    // nothing. (The C library's own fold, not strncasecmp: the sanitizers
+    // put one of their own in its place.)
+    ASSERT_NE(std::toupper('i'), 'I') << "tr_TR.UTF-8 folds i as English does here";
     checkOptionTable();
 }
