@@ -17,11 +17,29 @@
 #include <memory>
 #include <new>
 #include <string_view>
-#include <strings.h>
 
 namespace {
 
 enum class Option { None, Help, Video };
+
+// The option words are ASCII, so their letter case is folded as ASCII: a
+// locale's own rules (Turkish pairs i with a dotted capital I) must not
+// decide whether "/video" is an option.
+char asciiUpper(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool beginsWithWord(std::string_view argument, std::string_view upperWord)
+{
+    if (argument.size() < upperWord.size())
+        return false;
+    for (std::size_t i = 0; i < upperWord.size(); ++i) {
+        if (asciiUpper(argument[i]) != upperWord[i])
+            return false;
+    }
+    return true;
+}
 
 // The option words, tried in this order; an argument that begins with one
 // (in any letter case) matches it.
@@ -34,8 +52,7 @@ Option optionOf(std::string_view word)
     static constexpr Entry kOptions[] = {{"HELP", Option::Help}, {"?", Option::Help},
                                          {"VIDEO", Option::Video}};
     for (const Entry& entry : kOptions) {
-        if (word.size() >= entry.word.size()
-            && ::strncasecmp(word.data(), entry.word.data(), entry.word.size()) == 0)
+        if (beginsWithWord(word, entry.word))
             return entry.option;
     }
     return Option::None;
@@ -76,6 +93,20 @@ std::string describeError(int err)
     return std::strerror(err);
 }
 
+// Why the first frame could not be had, from the reason its size call left.
+std::string whyNoFrame(int err)
+{
+    switch (err) {
+    case 0: return "it is empty";
+    case ENOENT: return "there is no such file";
+    case EISDIR: return "it is a folder";
+    case EACCES:
+    case EPERM: return "there is no permission to read it";
+    case EFBIG: return "it is 4 GiB or larger";
+    default: return describeError(err);
+    }
+}
+
 // Says what went wrong, after everything the console holds so far.
 int fail(Console& console, const std::string& what, const std::string& path, const std::string& why)
 {
@@ -91,7 +122,8 @@ struct FrameResult {
     std::uint32_t height = 0;
 };
 
-FrameResult convertFrame(const std::string& frameName, std::uint32_t size, FrameRecord& record)
+FrameResult convertFrame(const std::string& frameName, std::uint32_t size, FrameRecord& record,
+                         Console& console)
 {
     std::unique_ptr<std::uint8_t[]> contents(new (std::nothrow) std::uint8_t[size]);
     if (!contents)
@@ -100,6 +132,9 @@ FrameResult convertFrame(const std::string& frameName, std::uint32_t size, Frame
     if (got != size)
         return {got == 0 ? "it could not be read whole" : "it changed while it was read"};
     DecodedPicture picture;
+    // libpng's own lines belong after the frame's "Converting" line, which
+    // standard output may still hold; it is let out only when libpng speaks.
+    picture.beforeLibpngSpeaks = [&console] { console.flush(); };
     try {
         picture.load(contents.get(), size);
     } catch (const char*) {
@@ -142,10 +177,25 @@ std::string inputAtOutput(const std::string& outputPath, const std::string& fram
 }
 
 // Removes the file an earlier run left, just before this run's first record.
-bool replaceOutput(const std::string& outputPath)
+// 0, or why it could not.
+int replaceOutput(const std::string& outputPath)
 {
-    errno = 0;
-    return DeleteFileA(outputPath.c_str()) || errno == ENOENT;
+    if (DeleteFileA(outputPath.c_str()))
+        return 0;
+    const int err = errno;
+    return err == ENOENT ? 0 : err;
+}
+
+// A first path without a frame number names one picture, the path with
+// ".png" added: for "s00005.png" that is "s00005.png.png", which the user
+// would never guess from the name alone.
+void explainFirstFrameName(const std::string& inputPath, const std::string& frameName)
+{
+    std::fprintf(stderr,
+                 "Framepack: looked for %s, since %s holds no frame number 1: a sequence starts at "
+                 "frame 1 (clip0001.png, clip00001.png ...), and a path without that number names "
+                 "a single picture, with \".png\" added\n",
+                 frameName.c_str(), inputPath.c_str());
 }
 
 }  // namespace
@@ -205,17 +255,21 @@ int runConverter(const CommandLine& commandLine, Console& console)
         const bool first = counter == 1;
         const std::string frameName = frameNameOf(framePrefix, numbering.digitWidth, counter);
         const std::uint32_t size = getFileSize(frameName.c_str());
+        const int sizeError = errno;  // taken at once: building a message allocates
         if (size == 0) {
-            if (first)
-                return fail(console, "cannot convert the first frame", frameName,
-                            "it is missing or empty; nothing was written");
-            break;
+            if (!first)
+                break;
+            fail(console, "cannot convert the first frame", frameName,
+                 whyNoFrame(sizeError) + "; nothing was written");
+            if (numbering.digitWidth == 0)
+                explainFirstFrameName(commandLine.inputPath, frameName);
+            return kStatusFailed;
         }
         console.text(texts::kConverting);
         console.verbatim(frameName);
         console.text(texts::kNewline);
 
-        const FrameResult frame = convertFrame(frameName, size, record);
+        const FrameResult frame = convertFrame(frameName, size, record, console);
         if (!frame.problem.empty())
             return fail(console, first ? "cannot convert the first frame" : "cannot convert frame",
                         frameName, frame.problem);
@@ -232,17 +286,20 @@ int runConverter(const CommandLine& commandLine, Console& console)
             if (!input.empty())
                 return fail(console, "cannot replace the output file", outputPath,
                             "it is also the input " + input + "; nothing was written");
-            if (!replaceOutput(outputPath))
-                return fail(console, "cannot replace the output file", outputPath,
-                            describeError(errno));
+            const int err = replaceOutput(outputPath);
+            if (err != 0)
+                return fail(console, "cannot replace the output file", outputPath, describeError(err));
         }
-        if (!writeFileAt(outputPath.c_str(), kEndOfFile, record.data(), kFrameRecordSize))
-            return fail(console, "cannot write to the output file", outputPath, describeError(errno));
+        if (!writeFileAt(outputPath.c_str(), kEndOfFile, record.data(), kFrameRecordSize)) {
+            const int err = errno;
+            return fail(console, "cannot write to the output file", outputPath, describeError(err));
+        }
         if (commandLine.videoMode) {
             track.nextBlock(block);
-            if (!writeFileAt(outputPath.c_str(), kEndOfFile, block.data(), kSoundBlockSize))
-                return fail(console, "cannot write to the output file", outputPath,
-                            describeError(errno));
+            if (!writeFileAt(outputPath.c_str(), kEndOfFile, block.data(), kSoundBlockSize)) {
+                const int err = errno;
+                return fail(console, "cannot write to the output file", outputPath, describeError(err));
+            }
         }
         if (isLastFrameNumber(numbering.digitWidth, counter))
             break;

@@ -1,6 +1,7 @@
 #include "decoded_picture.h"
 
 #include <csetjmp>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -36,6 +37,29 @@ png_voidp allocateWithinLimit(png_structp png, png_alloc_size_t size)
     if (size > limit->largest)
         png_error(png, "Chunk longer than the file");
     return std::malloc(size);
+}
+
+// libpng's own lines, with the texts its default handlers print, but written
+// only after the picture's owner has had its say: libpng's defaults write
+// to standard error at once, ahead of anything standard output still holds.
+void sayLibpngLine(png_structp png, const char* kind, png_const_charp message)
+{
+    const auto* picture = static_cast<const DecodedPicture*>(png_get_error_ptr(png));
+    if (picture != nullptr && picture->beforeLibpngSpeaks)
+        picture->beforeLibpngSpeaks();
+    std::fprintf(stderr, "libpng %s: %s\n", kind, message != nullptr ? message : "undefined");
+}
+
+// The error handler may not return: the load leaves through its jump buffer.
+[[noreturn]] void reportLibpngError(png_structp png, png_const_charp message)
+{
+    sayLibpngLine(png, "error", message);
+    png_longjmp(png, 1);
+}
+
+void reportLibpngWarning(png_structp png, png_const_charp message)
+{
+    sayLibpngLine(png, "warning", message);
 }
 
 void requestTransformations(png_structp png, png_infop info, int bitDepth, int colorType)
@@ -109,7 +133,7 @@ bool DecodedPicture::load(const std::uint8_t* data, std::uint32_t size)
     reset();
     if (png_sig_cmp(data, 0, size) != 0)
         throw kLoadFailure;
-    png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png = png_create_read_struct(PNG_LIBPNG_VER_STRING, this, reportLibpngError, reportLibpngWarning);
     if (png == nullptr)
         throw kLoadFailure;
     info = png_create_info_struct(png);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <png.h>
 
@@ -15,6 +16,11 @@ struct DecodedPicture {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     std::unique_ptr<std::uint8_t[]> pixels;
+    // Called just before a "libpng error: ..." or "libpng warning: ..." line
+    // goes to standard error, so that a caller can first let out what it
+    // holds back for standard output, and the lines keep their order where
+    // both streams share one pipe. Costs nothing while libpng is silent.
+    std::function<void()> beforeLibpngSpeaks;
 
     DecodedPicture() = default;
     ~DecodedPicture() { reset(); }
@@ -24,6 +30,7 @@ struct DecodedPicture {
     // Decodes size bytes of a PNG file. Returns true; every failure is
     // thrown as kLoadFailure (a const char*), after libpng's own
     // "libpng error: ..." line on standard error where libpng found it.
+    // libpng's warnings go there too, as "libpng warning: ...".
     bool load(const std::uint8_t* data, std::uint32_t size);
     // Releases the libpng structures and the pixels; the holder is empty.
     void reset();

@@ -32,12 +32,16 @@ HANDLE openForReading(const char* path)
                        FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-// The 32-bit size of an open file; 0 for a file of 4 GiB or more.
+// The 32-bit size of an open file; 0 for a file of 4 GiB or more, with
+// EFBIG in errno.
 std::uint32_t sizeOf(const FileHandle& file)
 {
     DWORD high = 0;
     const DWORD low = GetFileSize(file.get(), &high);
-    return high == 0 ? low : 0;
+    if (high == 0)
+        return low;
+    errno = EFBIG;
+    return 0;
 }
 
 // An append that failed halfway (a full disk) takes back what it wrote, so
@@ -60,6 +64,8 @@ std::uint32_t getFileSize(const char* path)
     FileHandle file(openForReading(path));
     if (!file.valid())
         return 0;
+    // An empty file leaves no reason behind, so that it can be told apart.
+    errno = 0;
     return sizeOf(file);
 }
 

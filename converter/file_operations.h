@@ -9,7 +9,9 @@
 
 constexpr std::uint32_t kEndOfFile = 0xFFFFFFFFu;
 
-// Size of the file in bytes; 0 when it cannot be opened (or is too large).
+// Size of the file in bytes; 0 when it cannot be opened, is too large or is
+// empty. errno then holds the reason (EFBIG: 4 GiB or more), or 0 for an
+// empty file.
 std::uint32_t getFileSize(const char* path);
 
 // Reads the whole file into buffer. The number of bytes read, which is the

@@ -83,7 +83,10 @@ void SoundTrack::load(const char* path, Console& console)
     std::unique_ptr<std::uint8_t[]> file;
     if (size != 0)
         file.reset(new (std::nothrow) std::uint8_t[size]);
-    if (!file || readWholeFile(path, file.get(), size) == 0) {
+    // A read of another size than the one taken means the file changed in
+    // between (ffmpeg still writing it): the bytes it did not fill must not
+    // go out as sound, so the file is as unusable as a missing one.
+    if (!file || readWholeFile(path, file.get(), size) != size) {
         useFile(nullptr, 0);
         console.text(texts::kWaveUnreadable);
         return;

@@ -37,7 +37,8 @@ struct SoundTrack {
     std::uint32_t consumed = 0;
 
     // Loads the file whole. When it cannot (missing, empty, unreadable, too
-    // large), writes the converter's message and leaves the track empty.
+    // large, or of another size at its read than a moment before), writes
+    // the converter's message and leaves the track empty.
     void load(const char* path, Console& console);
     // Takes over a WAV file already in memory and finds its payload.
     void useFile(std::unique_ptr<std::uint8_t[]> file, std::uint32_t size);

@@ -10,6 +10,7 @@ packages=(
   ffmpeg
   xvfb xauth
   clang libclang-rt-14-dev
+  locales-all
 )
 
 missing=()

@@ -10,8 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <clocale>
 #include <functional>
 #include <map>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -163,13 +165,30 @@ TEST_F(ConverterRun, VideoModeFollowsEveryRecordWithItsSoundBlock)
 {
     frames("clip", 3);
     writeFileBytes(dir / "clip.wav", countingWave(2 * 1024 + 500));  // two blocks and a rest
-    const RunResult result = run({"-Video", "clip0001.png"});
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out, kBanner + converting("clip0001.png") + converting("clip0002.png")
-                              + converting("clip0003.png"));
-    EXPECT_EQ(file("clip.mox"), join({recordOf(framePicture(1)), blockOfCountingWave(0),
-                                      recordOf(framePicture(2)), blockOfCountingWave(1),
-                                      recordOf(framePicture(3)), silentBlock()}));
+    // The option is ASCII whatever the user's locale: Turkish pairs i with a
+    // dotted capital, which must not turn /video into an unknown option.
+    // Not skipped without the locale: CI installs it (locales-all).
+    locale_t turkish = ::newlocale(LC_ALL_MASK, "tr_TR.UTF-8", locale_t{});
+    ASSERT_NE(turkish, locale_t{}) << "the locale tr_TR.UTF-8 is missing: run scripts/install-deps.sh";
+    ::freelocale(turkish);
+    struct Case {
+        const char* locale;
+        const char* option;
+    };
+    for (const Case& c : {Case{"C", "-Video"}, Case{"tr_TR.UTF-8", "/video"}, Case{"tr_TR.UTF-8", "-VIDEO"},
+                          Case{"tr_TR.UTF-8", "/Video"}}) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.option);
+        fs::remove(dir / "clip.mox");
+        const RunResult result = runProgram(
+            "/usr/bin/env", {std::string("LC_ALL=") + c.locale, framepackPath().string(), c.option, "clip0001.png"},
+            dir.path());
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.out, kBanner + converting("clip0001.png") + converting("clip0002.png")
+                                  + converting("clip0003.png"));
+        EXPECT_EQ(file("clip.mox"), join({recordOf(framePicture(1)), blockOfCountingWave(0),
+                                          recordOf(framePicture(2)), blockOfCountingWave(1),
+                                          recordOf(framePicture(3)), silentBlock()}));
+    }
 }
 
 TEST_F(ConverterRun, VideoModeWithoutSoundWritesSilence)
@@ -248,39 +267,99 @@ TEST_F(ConverterRun, APathWithoutNumberIsOnePicture)
     EXPECT_EQ(file("photo.mox"), recordOf(framePicture(5, 120, 90)));
 }
 
+namespace {
+
+// Runs Framepack as root without root's right to read and search whatever it
+// likes, so that a file without read permission is refused as it is for
+// anyone else. False when that cannot be arranged here.
+bool runWithoutReadRights(const std::vector<std::string>& arguments, const fs::path& workingDir, RunResult& result)
+{
+    const std::vector<std::string> drop = {"--inh-caps=-dac_override,-dac_read_search",
+                                           "--bounding-set=-dac_override,-dac_read_search"};
+    if (!fs::exists("/usr/bin/setpriv"))
+        return false;
+    std::vector<std::string> probe = drop;
+    probe.insert(probe.end(), {"/bin/cat", arguments.front()});
+    if (runProgram("/usr/bin/setpriv", probe, workingDir).status == 0)
+        return false;  // still allowed to read it: nothing to show
+    std::vector<std::string> command = drop;
+    command.push_back(framepackPath().string());
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    result = runProgram("/usr/bin/setpriv", command, workingDir);
+    return true;
+}
+
+}  // namespace
+
 TEST_F(ConverterRun, AFirstFrameThatGivesNoRecordFailsAndKeepsTheOldOutput)
 {
     const std::vector<std::uint8_t> old = {'o', 'l', 'd'};
     struct Case {
         const char* what;
+        const char* input;
         std::function<void(ConverterRun&)> make;
         std::string out;
-        const char* reason;
+        std::string err;
+        bool unreadable = false;  // run where permissions hold also for root
     };
     const std::string line = converting("clip0001.png");
+    const std::string first = "Framepack: cannot convert the first frame ";
+    const std::string nothing = "; nothing was written\n";
+    const auto looked = [](const std::string& input) {
+        return "Framepack: looked for " + input + ".png, since " + input
+               + " holds no frame number 1: a sequence starts at frame 1 (clip0001.png, clip00001.png ...),"
+                 " and a path without that number names a single picture, with \".png\" added\n";
+    };
     const std::vector<Case> cases = {
-        {"missing", [](ConverterRun&) {}, kBanner, "missing or empty"},
-        {"empty", [](ConverterRun& t) { writeFileBytes(t.dir / "clip0001.png", {}); }, kBanner, "missing or empty"},
-        {"not a PNG", [](ConverterRun& t) { writeFileBytes(t.dir / "clip0001.png", {'G', 'I', 'F'}); },
-         kBanner + line, "cannot be decoded"},
-        {"cut short", [](ConverterRun& t) {
+        {"missing", "clip0001.png", [](ConverterRun&) {}, kBanner,
+         first + "clip0001.png: there is no such file" + nothing},
+        {"empty", "clip0001.png", [](ConverterRun& t) { writeFileBytes(t.dir / "clip0001.png", {}); }, kBanner,
+         first + "clip0001.png: it is empty" + nothing},
+        {"a folder", "clip0001.png", [](ConverterRun& t) { fs::create_directory(t.dir / "clip0001.png"); }, kBanner,
+         first + "clip0001.png: it is a folder" + nothing},
+        {"not readable", "clip0001.png",
+         [](ConverterRun& t) {
+             t.frame("clip0001.png", framePicture(1));
+             fs::permissions(t.dir / "clip0001.png", fs::perms::none);
+         },
+         kBanner, first + "clip0001.png: there is no permission to read it" + nothing, true},
+        {"numbered 0", "s00000.png", [](ConverterRun& t) { t.frame("s00000.png", framePicture(1)); }, kBanner,
+         first + "s00000.png.png: there is no such file" + nothing + looked("s00000.png")},
+        {"numbered 5", "s00005.png", [](ConverterRun& t) { t.frame("s00005.png", framePicture(1)); }, kBanner,
+         first + "s00005.png.png: there is no such file" + nothing + looked("s00005.png")},
+        {"no number", "still.png", [](ConverterRun& t) { t.frame("still.png", framePicture(1)); }, kBanner,
+         first + "still.png.png: there is no such file" + nothing + looked("still.png")},
+        {"not a PNG", "clip0001.png", [](ConverterRun& t) { writeFileBytes(t.dir / "clip0001.png", {'G', 'I', 'F'}); },
+         kBanner + line, first + "clip0001.png: it cannot be decoded as a PNG picture\n"},
+        {"cut short", "clip0001.png",
+         [](ConverterRun& t) {
              auto bytes = encodePng(framePicture(1));
              bytes.resize(bytes.size() / 2);
              writeFileBytes(t.dir / "clip0001.png", bytes);
-         }, kBanner + line, "cannot be decoded"},
-        {"63 rows", [](ConverterRun& t) { t.frame("clip0001.png", framePicture(1, 96, 63)); },
-         kBanner + line, "lower than 64 pixels"},
+         },
+         kBanner + line,
+         "libpng error: Read past the end of the file data\n" + first + "clip0001.png: it cannot be decoded as a PNG picture\n"},
+        {"63 rows", "clip0001.png", [](ConverterRun& t) { t.frame("clip0001.png", framePicture(1, 96, 63)); },
+         kBanner + line, first + "clip0001.png: it is lower than 64 pixels" + nothing},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        fs::remove(dir / "clip0001.png");
+        for (const auto& entry : fs::directory_iterator(dir.path()))
+            fs::remove_all(entry.path());
         writeFileBytes(dir / "clip.mox", old);
         c.make(*this);
-        const RunResult result = run({"clip0001.png"});
+        RunResult result;
+        if (c.unreadable && ::geteuid() == 0) {
+            if (!runWithoutReadRights({c.input}, dir.path(), result)) {
+                std::printf("[  SKIPPED ] the row \"%s\": root cannot be kept from reading a file here\n", c.what);
+                continue;
+            }
+        } else {
+            result = run({c.input});
+        }
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.out, c.out);
-        EXPECT_NE(result.err.find("clip0001.png"), std::string::npos) << result.err;
-        EXPECT_NE(result.err.find(c.reason), std::string::npos) << result.err;
+        EXPECT_EQ(result.err, c.err);
         EXPECT_EQ(file("clip.mox"), old);
     }
 }
@@ -339,6 +418,70 @@ TEST_F(ConverterRun, ALaterFrameThatCannotBeDecodedStopsTheRun)
     EXPECT_EQ(result.err.rfind("libpng error: ", 0), 0u) << result.err;  // libpng speaks first
     EXPECT_NE(result.err.find("clip0002.png"), std::string::npos) << result.err;
     EXPECT_EQ(file("clip.mox"), join({recordOf(framePicture(1)), silentBlock()}));
+}
+
+namespace {
+
+std::uint32_t big32(const std::vector<std::uint8_t>& bytes, std::size_t at)
+{
+    return std::uint32_t{bytes[at]} << 24 | std::uint32_t{bytes[at + 1]} << 16 | std::uint32_t{bytes[at + 2]} << 8
+           | bytes[at + 3];
+}
+
+// The PNG file with a tEXt chunk after its header whose CRC is wrong: only a
+// warning to libpng, the picture still decodes.
+std::vector<std::uint8_t> withDamagedText(std::vector<std::uint8_t> png)
+{
+    const std::vector<std::uint8_t> chunk = {0, 0, 0, 5, 't', 'E', 'X', 't', 'a', 0, 'b', 'c', 'd',
+                                             0xDE, 0xAD, 0xBE, 0xEF};
+    png.insert(png.begin() + 33, chunk.begin(), chunk.end());  // signature 8 + IHDR 25
+    return png;
+}
+
+// The PNG file with its first IDAT chunk's CRC broken: libpng refuses it.
+std::vector<std::uint8_t> withDamagedImageData(std::vector<std::uint8_t> png)
+{
+    for (std::size_t at = 8; at + 12 <= png.size(); at += 12 + big32(png, at)) {
+        if (std::equal(png.begin() + static_cast<long>(at) + 4, png.begin() + static_cast<long>(at) + 8, "IDAT")) {
+            png[at + 8 + big32(png, at) + 3] ^= 1;
+            break;
+        }
+    }
+    return png;
+}
+
+}  // namespace
+
+TEST_F(ConverterRun, LibpngLinesComeAfterTheirFramesConvertingLine)
+{
+    // One pipe for standard output and standard error, as the job window
+    // reads Framepack: libpng's lines must come out where they belong.
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> second;  // the second frame's file
+        int status;
+        std::string after;  // what follows the second frame's Converting line
+    };
+    std::vector<std::uint8_t> cut = encodePng(framePicture(2));
+    cut.resize(cut.size() - 40);
+    const std::string decodeFailure = "Framepack: cannot convert frame clip0002.png: it cannot be decoded as a PNG picture\n";
+    const std::vector<Case> cases = {
+        {"a warning", withDamagedText(encodePng(framePicture(2))), 0,
+         "libpng warning: tEXt: CRC error\n" + converting("clip0003.png")},
+        {"an error in the image data", withDamagedImageData(encodePng(framePicture(2))), 1,
+         "libpng error: IDAT: CRC error\n" + decodeFailure},
+        {"a file cut short", cut, 1, "libpng error: Read past the end of the file data\n" + decodeFailure},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        frames("clip", 3);
+        writeFileBytes(dir / "clip0002.png", c.second);
+        const RunResult result =
+            runProgram("/bin/sh", {"-c", "exec \"$0\" \"$@\" 2>&1", framepackPath().string(), "clip0001.png"},
+                       dir.path());
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.out, kBanner + converting("clip0001.png") + converting("clip0002.png") + c.after);
+    }
 }
 
 TEST_F(ConverterRun, AFailedWriteStopsTheRun)

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <clocale>
+
 namespace {
 
 struct NamingCase {
@@ -77,17 +80,20 @@ struct OptionCase {
     const char* sound;
 };
 
-}  // namespace
-
-TEST(CommandLine, OptionsAndPositionsAreTakenAsDocumented)
+// The option table, checked under whatever locale is in force.
+void checkOptionTable()
 {
     const OptionCase cases[] = {
         {{}, true, false, "", "", ""},
         {{"/VIDEO"}, false, true, "", "", ""},
+        {{"/video"}, false, true, "", "", ""},
         {{"-Video", "a.png"}, false, true, "a.png", "", ""},
         {{"/videotape"}, false, true, "", "", ""},
         {{"/videos"}, false, true, "", "", ""},
         {{"/vid", "a.png"}, false, false, "a.png", "", ""},
+        // Only ASCII letters fold: a dotless i or a dotted capital I is another word.
+        {{"/v\xC4\xB1" "deo"}, false, false, "", "", ""},
+        {{"/V\xC4\xB0" "DEO"}, false, false, "", "", ""},
         {{"/help", "a.png"}, true, false, "a.png", "", ""},
         {{"-help"}, true, false, "", "", ""},
         {{"/Help"}, true, false, "", "", ""},
@@ -116,4 +122,41 @@ TEST(CommandLine, OptionsAndPositionsAreTakenAsDocumented)
         EXPECT_EQ(line.outputPath, c.output);
         EXPECT_EQ(line.soundPath, c.sound);
     }
+}
+
+// The whole process in another locale for a scope, as main puts the
+// converter into the user's.
+class LocaleScope {
+public:
+    explicit LocaleScope(const char* name) : before_(std::setlocale(LC_ALL, nullptr))
+    {
+        entered_ = std::setlocale(LC_ALL, name) != nullptr;
+    }
+    ~LocaleScope() { std::setlocale(LC_ALL, before_.c_str()); }
+    LocaleScope(const LocaleScope&) = delete;
+    LocaleScope& operator=(const LocaleScope&) = delete;
+    bool entered() const { return entered_; }
+
+private:
+    std::string before_;
+    bool entered_ = false;
+};
+
+}  // namespace
+
+TEST(CommandLine, OptionsAndPositionsAreTakenAsDocumented)
+{
+    checkOptionTable();
+}
+
+TEST(CommandLine, OptionsAreTheSameUnderATurkishLocale)
+{
+    LocaleScope turkish("tr_TR.UTF-8");
+    // Not skipped: CI installs the locale (locales-all, scripts/install-deps.sh).
+    ASSERT_TRUE(turkish.entered()) << "the locale tr_TR.UTF-8 is missing: run scripts/install-deps.sh";
+    // Where the locale pairs i with I as English does, this test would show
+    // nothing. (The C library's own fold, not strncasecmp: the sanitizers
+    // put one of their own in its place.)
+    ASSERT_NE(std::toupper('i'), 'I') << "tr_TR.UTF-8 folds i as English does here";
+    checkOptionTable();
 }

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/fanotify.h>
 #include <sched.h>
 #include <stdexcept>
 #include <sys/mount.h>
@@ -137,6 +139,68 @@ ssize_t TriggeredStream::write(void* cookie, const char* data, std::size_t size)
         action();
     }
     return static_cast<ssize_t>(size);
+}
+
+OpenWatch::OpenWatch(const fs::path& path, int atOpen, std::function<void()> action)
+    : atOpen_(atOpen), action_(std::move(action))
+{
+    events_ = ::fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY | O_CLOEXEC);
+    if (events_ < 0) {
+        whyNot_ = lastError("fanotify_init");
+        return;
+    }
+    if (::fanotify_mark(events_, FAN_MARK_ADD, FAN_OPEN_PERM, AT_FDCWD, path.c_str()) != 0) {
+        whyNot_ = lastError("fanotify_mark");
+        return;
+    }
+    if (::pipe2(stop_, O_CLOEXEC) != 0) {
+        whyNot_ = lastError("pipe");
+        return;
+    }
+    thread_ = std::thread([this] { answer(); });
+}
+
+OpenWatch::~OpenWatch()
+{
+    if (thread_.joinable()) {
+        ::close(stop_[1]);
+        stop_[1] = -1;
+        thread_.join();
+    }
+    for (int fd : {events_, stop_[0], stop_[1]})
+        if (fd >= 0)
+            ::close(fd);
+}
+
+// Lets every open through, the n-th only once the action has run. An open
+// left unanswered would hang its process, so the answer is always given.
+void OpenWatch::answer()
+{
+    for (;;) {
+        std::array<pollfd, 2> fds{{{events_, POLLIN, 0}, {stop_[0], POLLIN, 0}}};
+        if (::poll(fds.data(), fds.size(), -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        if (fds[1].revents != 0)
+            return;
+        alignas(fanotify_event_metadata) char buffer[4096];
+        const ssize_t length = ::read(events_, buffer, sizeof buffer);
+        if (length <= 0)
+            continue;
+        auto* event = reinterpret_cast<fanotify_event_metadata*>(buffer);
+        for (ssize_t left = length; FAN_EVENT_OK(event, left); event = FAN_EVENT_NEXT(event, left)) {
+            if ((event->mask & FAN_OPEN_PERM) != 0) {
+                if (++opens_ == atOpen_ && action_)
+                    action_();
+                const fanotify_response response{event->fd, FAN_ALLOW};
+                (void)!::write(events_, &response, sizeof response);
+            }
+            if (event->fd >= 0)
+                ::close(event->fd);
+        }
+    }
 }
 
 std::map<std::string, std::vector<std::uint8_t>> snapshotOf(const fs::path& root)

@@ -1,10 +1,11 @@
 // Support for the fault tests: small disks of our own, files held open by
-// someone else, a console that acts at a given moment of a run, a snapshot
-// of a folder, and the memory a piece of work costs.
+// someone else, a console or a file open that acts at a given moment of a
+// run, a snapshot of a folder, and the memory a piece of work costs.
 #pragma once
 
 #include "test_support.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <map>
 #include <string>
 #include <sys/types.h>
+#include <thread>
 #include <vector>
 
 // A tmpfs of a given size, mounted at a fresh folder inside a mount namespace
@@ -75,6 +77,35 @@ private:
     std::function<void()> action_;
     std::string written_;
     std::FILE* file_ = nullptr;
+};
+
+// Runs an action at a file's n-th opening, while that open waits: whatever
+// process opens the file, the action falls exactly between its earlier
+// opens and this one. Made with fanotify's permission events, which need
+// CAP_SYS_ADMIN; without it watching() is false and whyNot() says why.
+// The action must not open the file itself.
+class OpenWatch {
+public:
+    OpenWatch(const std::filesystem::path& path, int atOpen, std::function<void()> action);
+    ~OpenWatch();
+    OpenWatch(const OpenWatch&) = delete;
+    OpenWatch& operator=(const OpenWatch&) = delete;
+
+    bool watching() const { return thread_.joinable(); }
+    const std::string& whyNot() const { return whyNot_; }
+    // The opens seen so far.
+    int opens() const { return opens_.load(); }
+
+private:
+    void answer();
+
+    int atOpen_;
+    std::function<void()> action_;
+    std::string whyNot_;
+    int events_ = -1;   // the fanotify group
+    int stop_[2] = {-1, -1};
+    std::atomic<int> opens_{0};
+    std::thread thread_;
 };
 
 // Every file and folder under root with its contents (folders end in "/").
