@@ -14,7 +14,8 @@ SoundFeed::SoundFeed(MoxFile& file, std::uint64_t firstFrame, const QAudioFormat
 {
     before_ = nextSample();
     after_ = nextSample();
-    open(QIODevice::ReadOnly);
+    // Unbuffered: what is read is what the device gets, not 16 KiB ahead.
+    open(QIODevice::ReadOnly | QIODevice::Unbuffered);
 }
 
 QAudioFormat SoundFeed::nativeFormat()

@@ -1,9 +1,9 @@
 // The sound of a video file as the audio device takes it: the samples of
 // the sound blocks from a given frame on, at 30720 Hz mono 8-bit where the
 // device takes that, otherwise converted to the device's own format and
-// rate (linear interpolation between the samples). The device pulls it
-// as it plays. Past the last frame it gives silence, so that the clock the
-// device keeps runs on until the window sees the end.
+// rate (linear interpolation between the samples). The output reads it as
+// the device makes room. Past the last frame it gives silence, so that the
+// clock the device keeps runs on until the window sees the end.
 #pragma once
 
 #include "mox_reader.h"

@@ -10,10 +10,17 @@ namespace {
 // A tenth of a second of sound ahead of the device: enough against a busy
 // machine, little enough that a seek is heard at once.
 constexpr int kBufferMilliseconds = 100;
+// How often the sink is topped up: a tenth of what it holds.
+constexpr int kPumpMilliseconds = 10;
 
 }  // namespace
 
-DeviceSoundOutput::DeviceSoundOutput() = default;
+DeviceSoundOutput::DeviceSoundOutput()
+{
+    pump_.setTimerType(Qt::PreciseTimer);
+    pump_.setInterval(kPumpMilliseconds);
+    QObject::connect(&pump_, &QTimer::timeout, &pump_, [this] { pump(); });
+}
 
 DeviceSoundOutput::~DeviceSoundOutput()
 {
@@ -39,16 +46,35 @@ bool DeviceSoundOutput::start(QIODevice& feed)
         return false;
     sink_ = std::make_unique<QAudioSink>(device_, format_);
     sink_->setBufferSize(format_.bytesForDuration(kBufferMilliseconds * 1000));
-    sink_->start(&feed);
-    if (sink_->error() != QAudio::NoError) {
-        sink_.reset();
+    sinkInput_ = sink_->start();
+    if (sinkInput_ == nullptr || sink_->error() != QAudio::NoError) {
+        stop();
         return false;
     }
+    feed_ = &feed;
+    pump();
+    pump_.start();
     return true;
+}
+
+void DeviceSoundOutput::pump()
+{
+    if (!sink_ || feed_ == nullptr || sinkInput_ == nullptr)
+        return;
+    const qint64 frameBytes = format_.bytesPerFrame();
+    qint64 room = sink_->bytesFree();
+    room -= room % frameBytes;
+    if (room <= 0)
+        return;
+    const QByteArray sound = feed_->read(room);
+    sinkInput_->write(sound);
 }
 
 void DeviceSoundOutput::stop()
 {
+    pump_.stop();
+    feed_ = nullptr;
+    sinkInput_ = nullptr;
     if (sink_) {
         sink_->stop();
         sink_.reset();

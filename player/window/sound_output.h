@@ -7,6 +7,7 @@
 #include <QAudioFormat>
 #include <QIODevice>
 #include <QString>
+#include <QTimer>
 
 #include <cstdint>
 #include <memory>
@@ -19,7 +20,8 @@ public:
     virtual ~SoundOutput() = default;
     // The format the device plays, or nothing when there is no device.
     virtual std::optional<QAudioFormat> deviceFormat() = 0;
-    // Starts pulling sound from the feed; false when the device refuses.
+    // Starts taking sound from the feed as the device makes room for it;
+    // false when the device refuses.
     virtual bool start(QIODevice& feed) = 0;
     virtual void stop() = 0;
     // How much sound the device has played since start(): the clock of
@@ -28,7 +30,11 @@ public:
 };
 
 // The default audio output. The .mox sound's own format where the device
-// takes it, else the device's preferred one (the feed converts).
+// takes it, else the device's preferred one (the feed converts). The sink
+// is written to rather than left to pull: Qt 6.4's PulseAudio sink pulls
+// only whole 20 ms periods, and after an underrun on a busy machine the
+// server's prebuffering can then wait for bytes the sink never asks for;
+// writing all the room the server offers cannot stall that way.
 class DeviceSoundOutput : public SoundOutput {
 public:
     DeviceSoundOutput();
@@ -40,7 +46,12 @@ public:
     std::int64_t playedMicroseconds() const override;
 
 private:
+    void pump();
+
     QAudioDevice device_;
     QAudioFormat format_;
     std::unique_ptr<QAudioSink> sink_;
+    QIODevice* feed_ = nullptr;
+    QIODevice* sinkInput_ = nullptr;  // the sink's side, owned by the sink
+    QTimer pump_;
 };
