@@ -38,6 +38,8 @@ std::uint8_t frameSample(std::uint32_t i)
 }
 
 // Answers the next file dialog with this path, as a user who types it.
+// The dialog may put its own suggestion in while it reads the folder, so
+// the path is accepted only once the dialog shows it on a later look.
 void answerFileDialog(const QString& path)
 {
     auto* timer = new QTimer;
@@ -46,7 +48,10 @@ void answerFileDialog(const QString& path)
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (dialog == nullptr)
             return;
-        dialog->selectFile(path);
+        if (dialog->selectedFiles().value(0) != path) {
+            dialog->selectFile(path);
+            return;
+        }
         QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
         timer->deleteLater();
     });

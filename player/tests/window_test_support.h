@@ -6,9 +6,17 @@
 #include "sound_output.h"
 
 #include <QByteArray>
+#include <QString>
 
 #include <cstdint>
 #include <optional>
+#include <ostream>
+
+// Texts in GoogleTest's messages as text, not as 16-bit units.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 class ManualClock : public PlaybackClock {
 public:
