@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev fonts-noto-cjk
   qt6-multimedia-dev pulseaudio pulseaudio-utils
   ffmpeg
-  xvfb xauth xdotool
+  xvfb xauth xdotool file desktop-file-utils
   clang libclang-rt-14-dev
 )
 
