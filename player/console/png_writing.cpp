@@ -50,10 +50,15 @@ bool encodeWith(const PngWriter& writer, const FrameRgb& rgb, std::vector<std::u
     png_set_write_fn(png, &out, appendBytes, flushNothing);
     png_set_IHDR(png, info, kFrameWidth, kFrameHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    // A preview's pictures are written by the thousand and are small: the
-    // fastest deflate after one filter that suits flat areas and gradients.
-    png_set_compression_level(png, 1);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    // A preview's pictures are written by the thousand, to be read once by
+    // ffmpeg: stored without compression they cost a twentieth of the
+    // fastest deflate (about 15 against 200 to 450 us a frame here) for
+    // 18.7 KB instead of about 4 KB. The small window and memory level keep
+    // zlib from clearing over 256 KB of tables for every picture.
+    png_set_compression_level(png, 0);
+    png_set_compression_window_bits(png, 9);
+    png_set_compression_mem_level(png, 1);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_set_rows(png, info, rows);
     png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
     return true;
