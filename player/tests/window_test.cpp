@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QSlider>
 #include <QStatusBar>
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -39,17 +41,31 @@ std::uint8_t frameSample(std::uint32_t i)
 
 // Answers the next file dialog with this path, as a user who types it.
 // The dialog may put its own suggestion in while it reads the folder, so
-// the path is accepted only once the dialog shows it on a later look.
+// the path is accepted only once the dialog shows it on a later look. A
+// dialog that will not take it is turned down after a while, so that the
+// test fails instead of waiting for ever.
 void answerFileDialog(const QString& path)
 {
     auto* timer = new QTimer;
     timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, path] {
+    auto looks = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, path, looks] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (dialog == nullptr)
             return;
+        if (++*looks > 250) {
+            ADD_FAILURE() << "the dialog shows " << dialog->selectedFiles().value(0).toStdString() << ", not "
+                          << path.toStdString();
+            QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
+            timer->deleteLater();
+            return;
+        }
         if (dialog->selectedFiles().value(0) != path) {
-            dialog->selectFile(path);
+            // Typed into the name box, as a user would type the whole path.
+            if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit"))
+                name->setText(path);
+            else
+                dialog->selectFile(path);
             return;
         }
         QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);

@@ -11,6 +11,7 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -182,7 +183,7 @@ int PlayerWindow::fittingZoom() const
     // What the window needs besides the frame itself.
     const QSize chrome = sizeHint() - view_->sizeHint() + QSize(kDecorationWidth, kDecorationHeight);
     for (int zoom = kLargestZoom; zoom > kLeastDefaultZoom; --zoom) {
-        const QSize needed = QSize(96 * zoom, 64 * zoom) + chrome;
+        const QSize needed = QSize(static_cast<int>(kFrameWidth) * zoom, static_cast<int>(kFrameHeight) * zoom) + chrome;
         if (needed.width() <= room.width() && needed.height() <= room.height())
             return zoom;
     }
@@ -220,7 +221,7 @@ bool PlayerWindow::openFile(const QString& path, std::optional<Layout> layout)
 {
     pause();
     file_.reset();
-    auto opened = MoxFile::open(path.toStdString(), layout);
+    auto opened = MoxFile::open(QFile::encodeName(path).toStdString(), layout);
     if (auto* problem = std::get_if<std::string>(&opened)) {
         failFile(QString::fromStdString(*problem));
         return false;
@@ -477,7 +478,7 @@ bool PlayerWindow::saveFrame(const QString& path)
         statusBar()->showMessage(tr("%1: cannot encode the picture").arg(path));
         return false;
     }
-    OutputFile output(path.toStdString());
+    OutputFile output(QFile::encodeName(path).toStdString());
     if (!output.write(png.data(), png.size()) || !output.close()) {
         statusBar()->showMessage(QString::fromStdString(output.problem()));
         return false;
