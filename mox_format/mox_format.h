@@ -47,3 +47,40 @@ constexpr std::uint16_t soundWordOf(std::uint8_t sample)
 {
     return static_cast<std::uint16_t>(sample * 4u);
 }
+
+// Reading a file back. A pixel word from its two bytes in the file (most
+// significant first), and the fields of a word, each still at its packed
+// width (5, 6 and 5 bits).
+constexpr std::uint16_t pixelWordAt(const std::uint8_t* bytes)
+{
+    return static_cast<std::uint16_t>(bytes[0] << 8 | bytes[1]);
+}
+constexpr std::uint8_t greenField(std::uint16_t word)
+{
+    return static_cast<std::uint8_t>(word >> kGreenShift & kGreenMask);
+}
+constexpr std::uint8_t blueField(std::uint16_t word)
+{
+    return static_cast<std::uint8_t>(word >> kBlueShift & kBlueMask);
+}
+constexpr std::uint8_t redField(std::uint16_t word)
+{
+    return static_cast<std::uint8_t>(word & kRedMask);
+}
+
+// A sound word from its two bytes in the file (least significant first).
+constexpr std::uint16_t soundWordAt(const std::uint8_t* bytes)
+{
+    return static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
+}
+// Whether a word is one the converter can write: a sample times 4.
+constexpr bool isSoundWord(std::uint16_t word)
+{
+    return word % 4 == 0 && word <= soundWordOf(255);
+}
+// The sample a sound word holds; a word above any sample's (only in a file
+// read in a layout it was not written in) gives the loudest.
+constexpr std::uint8_t sampleOfSoundWord(std::uint16_t word)
+{
+    return static_cast<std::uint8_t>(word / 4 > 255 ? 255 : word / 4);
+}

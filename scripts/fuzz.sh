@@ -4,8 +4,8 @@
 #
 #   scripts/fuzz.sh [seconds] [target...]
 #
-# seconds defaults to 60; the targets are picture, wave and naming (all three
-# when none is named, one after another). Two runs may go at once with
+# seconds defaults to 60; the targets are picture, wave, naming and mox (all
+# of them when none is named, one after another). Two runs may go at once with
 # different targets. Corpora grow in build-fuzz/corpus/<target>, findings land
 # in build-fuzz/findings/<target>, the log in build-fuzz/logs/<target>.log.
 set -euo pipefail
@@ -14,11 +14,11 @@ build=$root/build-fuzz
 seconds=${1:-60}
 shift || true
 targets=("$@")
-((${#targets[@]})) || targets=(picture wave naming)
+((${#targets[@]})) || targets=(picture wave naming mox)
 for target in "${targets[@]}"; do
   case $target in
-    picture | wave | naming) ;;
-    *) echo "unknown fuzz target: $target (picture, wave or naming)" >&2; exit 2 ;;
+    picture | wave | naming | mox) ;;
+    *) echo "unknown fuzz target: $target (picture, wave, naming or mox)" >&2; exit 2 ;;
   esac
 done
 
@@ -66,11 +66,31 @@ makeNamingSeeds() {
   done
 }
 
+# .mox seeds: a mode byte (detect, picture, video), the file's length as
+# eight bytes, then content that repeats over it.
+le64() { printf "\\\\x%02x\\\\x%02x\\\\x%02x\\\\x%02x\\\\x%02x\\\\x%02x\\\\x%02x\\\\x%02x" \
+  $(($1 & 255)) $(($1 >> 8 & 255)) $(($1 >> 16 & 255)) $(($1 >> 24 & 255)) \
+  $(($1 >> 32 & 255)) $(($1 >> 40 & 255)) $(($1 >> 48 & 255)) $(($1 >> 56 & 255)); }
+makeMoxSeeds() {
+  local dir=$1
+  mkdir -p "$dir"
+  [ -e "$dir/video-silent" ] && return
+  { bytes "\\x00$(le64 $((14336 * 6)))"; } >"$dir/both-zeros"
+  { bytes "\\x00$(le64 $((14336 * 3)))"; samples 14336 0; } >"$dir/video-black"
+  { bytes "\\x00$(le64 $((14336 * 4 + 100)))"; samples 12288 7; samples 2048 0; } >"$dir/video-trailing"
+  { bytes "\\x00$(le64 $((14336 * 2)))"; samples 12288 65; bytes "$(for i in $(seq 1024); do printf '\\x00\\x02'; done)"; } >"$dir/video-silent"
+  { bytes "\\x00$(le64 $((12288 * 5)))"; samples 64 1; } >"$dir/picture-odd"
+  { bytes "\\x00$(le64 $((12288 * 2 + 5000)))\\x89PNG\\x0d\\x0a\\x1a\\x0a"; } >"$dir/png"
+  { bytes "\\x01$(le64 4294967296)"; samples 100 200; } >"$dir/picture-4gib"
+  { bytes "\\x02$(le64 14335)"; } >"$dir/video-short"
+}
+
 seedsOf() {
   case $1 in
     picture) echo "$root/tests/data/pngsuite $root/tests/data/hostile-png" ;;
     wave) makeWaveSeeds "$build/seeds/wave" && echo "$build/seeds/wave" ;;
     naming) makeNamingSeeds "$build/seeds/naming" && echo "$build/seeds/naming" ;;
+    mox) makeMoxSeeds "$build/seeds/mox" && echo "$build/seeds/mox" ;;
   esac
 }
 

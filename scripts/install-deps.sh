@@ -7,8 +7,9 @@ packages=(
   libpng-dev zlib1g-dev
   googletest libgtest-dev
   qt6-base-dev fonts-noto-cjk
+  qt6-multimedia-dev pulseaudio pulseaudio-utils
   ffmpeg
-  xvfb xauth
+  xvfb xauth xdotool file desktop-file-utils
   clang libclang-rt-14-dev
   locales-all
 )

@@ -1,0 +1,120 @@
+#include "command_line.h"
+
+namespace {
+
+ParsedCommandLine wrong(std::string problem)
+{
+    return {std::nullopt, std::move(problem)};
+}
+
+// "--name=value" or "--name value"; sets value and moves i past what it took.
+bool takeValue(const std::vector<std::string>& arguments, std::size_t& i, const std::string& name,
+               std::string& value)
+{
+    const std::string& argument = arguments[i];
+    if (argument.rfind(name + "=", 0) == 0) {
+        value = argument.substr(name.size() + 1);
+        return true;
+    }
+    if (argument != name)
+        return false;
+    if (i + 1 >= arguments.size())
+        throw std::string(name + " needs a value");
+    value = arguments[++i];
+    return true;
+}
+
+}  // namespace
+
+ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments)
+{
+    Invocation invocation;
+    std::vector<std::string> files;
+    bool optionsEnded = false;
+    try {
+        for (std::size_t i = 0; i < arguments.size(); ++i) {
+            const std::string& argument = arguments[i];
+            std::string value;
+            if (optionsEnded || argument.empty() || argument[0] != '-' || argument == "-") {
+                files.push_back(argument);
+            } else if (argument == "--") {
+                optionsEnded = true;
+            } else if (argument == "--help" || argument == "-h") {
+                invocation.help = true;
+            } else if (argument == "--info") {
+                invocation.info = true;
+            } else if (takeValue(arguments, i, "--layout", value)) {
+                if (value == "video")
+                    invocation.layout = Layout::Video;
+                else if (value == "picture")
+                    invocation.layout = Layout::Picture;
+                else
+                    return wrong("--layout is video or picture, not \"" + value + "\"");
+            } else if (takeValue(arguments, i, "--frames", value)) {
+                if (value.empty())
+                    return wrong("--frames needs a prefix for the file names");
+                invocation.framesPrefix = value;
+            } else if (takeValue(arguments, i, "--sound", value)) {
+                if (value.empty())
+                    return wrong("--sound needs the path of the WAV file");
+                invocation.soundPath = value;
+            } else {
+                return wrong("unknown option " + argument);
+            }
+        }
+    } catch (const std::string& problem) {
+        return wrong(problem);
+    }
+
+    if (invocation.help)
+        return {invocation, {}};
+    if (files.size() > 1)
+        return wrong("one .mox file at a time");
+    if (!files.empty())
+        invocation.file = files.front();
+    if (!invocation.window() && invocation.file.empty())
+        return wrong("which .mox file?");
+    return {invocation, {}};
+}
+
+std::string helpText()
+{
+    return R"(Moxplay: plays a .mox file as the 96x64 display shows it, with its sound,
+and turns it back into pictures and a WAV file.
+
+  Moxplay [--layout video|picture] [FILE.mox]
+      Opens the player window (with the file, if one is given).
+  Moxplay [--layout video|picture] --info FILE.mox
+      Prints one fact a line: "layout: video" or "layout: picture",
+      "frames: N", "duration: S.SSS s" (30 frames a second), and
+      "trailing bytes: K" when the file ends inside a record.
+  Moxplay [--layout video|picture] --frames PREFIX FILE.mox
+      Writes every frame as a 96x64 8-bit RGB PNG file: PREFIX00001.png,
+      PREFIX00002.png, ... (five digits at least, more past 99999).
+  Moxplay [--layout video|picture] --sound OUT.wav FILE.mox
+      Writes the sound track of a video file as a WAV file: PCM, mono,
+      8-bit unsigned, 30720 Hz, 1024 samples a frame, silent blocks included.
+  Moxplay --help
+      Shows this text.
+--info, --frames and --sound may go together; they are done in that order.
+
+A .mox file has no header. Its layout is told from the file: a video file
+(frame and sound, 14336 bytes a frame) is a whole number of video records
+whose sound blocks all hold sound words; a picture file is 12288 bytes a
+frame. --layout takes the layout as given instead. A file that ends inside
+a record plays its whole records; --info reports the bytes left over.
+
+In the window: Space plays and pauses, Left and Right step one frame,
+Home and End go to the first and last, L turns looping on and off,
++ and - zoom, Ctrl+O opens a file (or drop one on the window), Ctrl+S
+saves the frame shown as a PNG file, Esc or Ctrl+Q closes.
+
+A preview movie from a .mox file, with ffmpeg:
+  Moxplay --frames clip --sound clip.wav clip.mox
+  ffmpeg -framerate 30 -i clip%05d.png -i clip.wav -vf scale=iw*4:ih*4:flags=neighbor \
+         -c:v libx264 -pix_fmt yuv420p -c:a aac preview.mp4
+
+Exit status: 0 when done; 1 when the file cannot be read or is no .mox file,
+or an output cannot be written; 2 for a command line that makes no sense.
+)";
+}

@@ -1,0 +1,130 @@
+#include "console_commands.h"
+
+#include "frame_colours.h"
+#include "output_file.h"
+#include "png_writing.h"
+#include "wave_writing.h"
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int kDone = 0;
+constexpr int kFailed = 1;
+
+// Sound blocks go to the WAV file this many at a time: few writes, little
+// memory.
+constexpr std::uint32_t kBlocksPerWrite = 32;
+
+}  // namespace
+
+std::string durationText(std::uint64_t frames)
+{
+    // Milliseconds, rounded to the nearest.
+    const std::uint64_t millis = (frames * 1000 + kFramesPerSecond / 2) / kFramesPerSecond;
+    char text[32];
+    std::snprintf(text, sizeof text, "%llu.%03llu", static_cast<unsigned long long>(millis / 1000),
+                  static_cast<unsigned long long>(millis % 1000));
+    return text;
+}
+
+void printInfo(const MoxFile& file, std::ostream& out)
+{
+    out << "layout: " << layoutName(file.layout()) << '\n'
+        << "frames: " << file.frames() << '\n'
+        << "duration: " << durationText(file.frames()) << " s\n";
+    if (file.trailingBytes() > 0)
+        out << "trailing bytes: " << file.trailingBytes() << '\n';
+}
+
+bool writeFrames(MoxFile& file, const std::string& prefix, std::ostream& out, std::ostream& err)
+{
+    PictureBytes picture;
+    FrameRgb rgb;
+    std::vector<std::uint8_t> png;
+    for (std::uint64_t index = 0; index < file.frames(); ++index) {
+        if (!file.readPicture(index, picture)) {
+            err << file.problem() << '\n';
+            return false;
+        }
+        frameToRgb(picture.data(), rgb);
+        const std::string name = frameFileName(prefix, index + 1);
+        if (!encodeFramePng(rgb, png)) {
+            err << name << ": cannot encode the picture\n";
+            return false;
+        }
+        OutputFile output(name);
+        if (!output.write(png.data(), png.size()) || !output.close()) {
+            err << output.problem() << '\n';
+            return false;
+        }
+    }
+    out << "wrote " << file.frames() << " frames: " << frameFileName(prefix, 1) << " to "
+        << frameFileName(prefix, file.frames()) << '\n';
+    return true;
+}
+
+bool writeSound(MoxFile& file, const std::string& path, std::ostream& out, std::ostream& err)
+{
+    if (!file.hasSound()) {
+        err << file.path() << ": has no sound: its layout is picture\n";
+        return false;
+    }
+    const std::uint64_t samples = file.frames() * kSoundBlockSamples;
+    if (samples > kWaveMaxSamples) {
+        err << file.path() << ": its sound track is too long for a WAV file\n";
+        return false;
+    }
+    OutputFile output(path);
+    const auto header = waveHeader(static_cast<std::uint32_t>(samples));
+    if (!output.write(header.data(), header.size())) {
+        err << output.problem() << '\n';
+        return false;
+    }
+    SoundBytes block;
+    std::vector<std::uint8_t> batch;
+    batch.reserve(std::size_t{kBlocksPerWrite} * kSoundBlockSamples);
+    for (std::uint64_t index = 0; index < file.frames(); ++index) {
+        if (!file.readSound(index, block)) {
+            err << file.problem() << '\n';
+            return false;
+        }
+        for (std::uint32_t i = 0; i < kSoundBlockSamples; ++i)
+            batch.push_back(sampleOfSoundWord(soundWordAt(block.data() + 2 * i)));
+        if (batch.size() == batch.capacity() || index + 1 == file.frames()) {
+            if (!output.write(batch.data(), batch.size())) {
+                err << output.problem() << '\n';
+                return false;
+            }
+            batch.clear();
+        }
+    }
+    if (!output.close()) {
+        err << output.problem() << '\n';
+        return false;
+    }
+    out << "wrote " << samples << " samples (" << durationText(file.frames()) << " s): " << path << '\n';
+    return true;
+}
+
+int runConsoleJobs(const Invocation& invocation, std::ostream& out, std::ostream& err)
+{
+    if (invocation.help) {
+        out << helpText();
+        return kDone;
+    }
+    auto opened = MoxFile::open(invocation.file, invocation.layout);
+    if (auto* problem = std::get_if<std::string>(&opened)) {
+        err << *problem << '\n';
+        return kFailed;
+    }
+    MoxFile& file = std::get<MoxFile>(opened);
+    if (invocation.info)
+        printInfo(file, out);
+    if (invocation.framesPrefix && !writeFrames(file, *invocation.framesPrefix, out, err))
+        return kFailed;
+    if (invocation.soundPath && !writeSound(file, *invocation.soundPath, out, err))
+        return kFailed;
+    return kDone;
+}

@@ -1,0 +1,452 @@
+// The window on the offscreen platform, driven as a user drives it: keys,
+// the slider, dialogs, a dropped file, files that are no .mox or vanish.
+// Time is a clock the test moves; sound goes to a stand-in device whose
+// samples the test pulls.
+#include "frame_view.h"
+#include "player_test_support.h"
+#include "player_window.h"
+#include "sound_feed.h"
+#include "window_test_support.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QSlider>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+// Frame i of the test files: all its pixels one colour of this table.
+const std::uint16_t kWords[] = {0x6199, 0xF800, 0x07E0, 0x001F, 0x0821};
+// The same colours widened, written out by hand.
+const QRgb kShown[] = {qRgb(206, 99, 48), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(255, 0, 0), qRgb(8, 8, 4)};
+
+std::uint16_t tableWord(std::uint32_t i)
+{
+    return kWords[i % 5];
+}
+std::uint8_t frameSample(std::uint32_t i)
+{
+    return static_cast<std::uint8_t>(10 * (i + 1));
+}
+
+// Answers the next file dialog with this path, as a user who types it.
+// The dialog may put its own suggestion in while it reads the folder, so
+// the path is accepted only once the dialog shows it on a later look. A
+// dialog that will not take it is turned down after a while, so that the
+// test fails instead of waiting for ever.
+void answerFileDialog(const QString& path)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    auto looks = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, path, looks] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr)
+            return;
+        if (++*looks > 250) {
+            ADD_FAILURE() << "the dialog shows " << dialog->selectedFiles().value(0).toStdString() << ", not "
+                          << path.toStdString();
+            QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
+            timer->deleteLater();
+            return;
+        }
+        if (dialog->selectedFiles().value(0) != path) {
+            // Typed into the name box, as a user would type the whole path.
+            if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit"))
+                name->setText(path);
+            else
+                dialog->selectFile(path);
+            return;
+        }
+        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+        timer->deleteLater();
+    });
+    timer->start();
+}
+
+class Window : public testing::Test {
+protected:
+    void SetUp() override { sound.format = SoundFeed::nativeFormat(); }
+
+    PlayerWindow& make()
+    {
+        window = std::make_unique<PlayerWindow>(std::make_unique<ManualClock>(clock),
+                                                std::make_unique<FakeSoundOutput>(sound));
+        window->show();
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        return *window;
+    }
+
+    QString write(const std::string& name, const std::vector<std::uint8_t>& bytes)
+    {
+        writeFileBytes(dir / name, bytes);
+        return QString::fromStdString((dir / name).string());
+    }
+
+    void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(window.get(), static_cast<Qt::Key>(key), modifiers);
+    }
+
+    QRgb shownColour() const { return window->view()->frame().pixel(40, 30); }
+
+    ManualClock::State clock;
+    FakeSoundOutput::State sound;
+    TempDir dir;
+    std::unique_ptr<PlayerWindow> window;
+};
+
+}  // namespace
+
+TEST_F(Window, OpensAFileAndPlaysIt)
+{
+    PlayerWindow& w = make();
+    EXPECT_EQ(w.windowTitle(), "Moxplay");
+    EXPECT_FALSE(w.slider()->isEnabled());
+    ASSERT_TRUE(w.openFile(write("clip.mox", pictureFile(5, tableWord))));
+    EXPECT_EQ(w.windowTitle(), "clip.mox — Moxplay");
+    EXPECT_EQ(w.counterText(), "Frame 1 / 5   0:00.000 / 0:00.167");
+    EXPECT_TRUE(w.isPlaying());
+    EXPECT_FALSE(w.soundIsPlaying());
+    EXPECT_EQ(w.view()->frame().size(), QSize(96, 64));
+    EXPECT_EQ(shownColour(), kShown[0]);
+    EXPECT_EQ(sound.starts, 0);  // a picture file has no sound
+}
+
+TEST_F(Window, TheClockDecidesTheFrame)
+{
+    PlayerWindow& w = make();
+    ASSERT_TRUE(w.openFile(write("clip.mox", pictureFile(100, tableWord))));
+    const std::pair<std::int64_t, std::uint64_t> steps[] = {
+        {0, 0}, {33333, 0}, {33334, 1}, {500000, 15}, {1000000, 30}, {2500000, 75}, {3299999, 98},
+    };
+    for (const auto& [elapsed, frame] : steps) {
+        clock.elapsed = elapsed;
+        w.tick();
+        EXPECT_EQ(w.currentFrame(), frame) << elapsed << " µs";
+        EXPECT_EQ(shownColour(), kShown[frame % 5]) << elapsed << " µs";
+    }
+    clock.elapsed = 1000000;
+    w.tick();
+    EXPECT_EQ(w.counterText(), "Frame 31 / 100   0:01.000 / 0:03.333");
+    EXPECT_EQ(w.slider()->value(), 30);
+
+    // The end: without looping playback stops on the last frame.
+    clock.elapsed = 3333334;
+    w.tick();
+    EXPECT_EQ(w.currentFrame(), 99u);
+    EXPECT_FALSE(w.isPlaying());
+
+    // Play again starts from the first; with looping the end goes back to
+    // the first frame and the clock starts again.
+    w.setLooping(true);
+    w.play();
+    EXPECT_EQ(w.currentFrame(), 0u);
+    const int restarts = clock.restarts;
+    clock.elapsed = 3400000;
+    w.tick();
+    EXPECT_EQ(w.currentFrame(), 0u);
+    EXPECT_TRUE(w.isPlaying());
+    EXPECT_EQ(clock.restarts, restarts + 1);
+    clock.elapsed = 100000;
+    w.tick();
+    EXPECT_EQ(w.currentFrame(), 3u);
+}
+
+TEST_F(Window, EachKey)
+{
+    PlayerWindow& w = make();
+    ASSERT_TRUE(w.openFile(write("clip.mox", pictureFile(10, tableWord))));
+    const int zoom = w.zoom();
+    ASSERT_GE(zoom, 4);
+    ASSERT_LE(zoom, 8);
+
+    press(Qt::Key_Space);
+    EXPECT_FALSE(w.isPlaying());
+    press(Qt::Key_Right);
+    press(Qt::Key_Right);
+    EXPECT_EQ(w.currentFrame(), 2u);
+    EXPECT_EQ(shownColour(), kShown[2]);
+    press(Qt::Key_Left);
+    EXPECT_EQ(w.currentFrame(), 1u);
+    press(Qt::Key_End);
+    EXPECT_EQ(w.currentFrame(), 9u);
+    press(Qt::Key_Right);  // stays on the last
+    EXPECT_EQ(w.currentFrame(), 9u);
+    press(Qt::Key_Home);
+    EXPECT_EQ(w.currentFrame(), 0u);
+    press(Qt::Key_Left);  // stays on the first
+    EXPECT_EQ(w.currentFrame(), 0u);
+    press(Qt::Key_L);
+    EXPECT_TRUE(w.isLooping());
+    press(Qt::Key_L);
+    EXPECT_FALSE(w.isLooping());
+    press(Qt::Key_Minus);
+    EXPECT_EQ(w.zoom(), zoom - 1);
+    press(Qt::Key_Plus);
+    EXPECT_EQ(w.zoom(), zoom);
+    press(Qt::Key_Space);
+    EXPECT_TRUE(w.isPlaying());
+    // Stepping pauses playback.
+    press(Qt::Key_Right);
+    EXPECT_FALSE(w.isPlaying());
+    EXPECT_EQ(w.currentFrame(), 1u);
+
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(w.isVisible());
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    press(Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(Window, OpenAndSaveThroughTheirDialogs)
+{
+    PlayerWindow& w = make();
+    const QString path = write("other.mox", pictureFile(4, tableWord));
+    answerFileDialog(path);
+    press(Qt::Key_O, Qt::ControlModifier);
+    ASSERT_TRUE(w.hasFile());
+    EXPECT_EQ(w.windowTitle(), "other.mox — Moxplay");
+
+    // Back to the window once the dialog has gone, as a window manager does.
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    press(Qt::Key_End);
+    const QString saved = QString::fromStdString((dir / "saved.png").string());
+    answerFileDialog(saved);
+    press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(w.statusText(), "Frame 4 saved as " + saved);
+    // Read back by Qt's own PNG reader: frame 4 is pure red.
+    const QImage image(saved);
+    ASSERT_EQ(image.size(), QSize(96, 64));
+    EXPECT_EQ(image.pixel(0, 0), kShown[3]);
+    EXPECT_EQ(image.pixel(95, 63), kShown[3]);
+
+    EXPECT_FALSE(w.saveFrame(QString::fromStdString((dir / "no/such/folder.png").string())));
+    EXPECT_TRUE(w.statusText().contains("No such file or directory")) << w.statusText().toStdString();
+    EXPECT_TRUE(w.hasFile());
+}
+
+TEST_F(Window, TheSliderScrubs)
+{
+    PlayerWindow& w = make();
+    ASSERT_TRUE(w.openFile(write("clip.mox", pictureFile(50, tableWord))));
+    EXPECT_EQ(w.slider()->maximum(), 49);
+    w.slider()->setValue(20);
+    EXPECT_EQ(w.currentFrame(), 20u);
+    EXPECT_EQ(w.counterText(), "Frame 21 / 50   0:00.667 / 0:01.667");
+    // Playback goes on from there, and the slider follows it.
+    EXPECT_TRUE(w.isPlaying());
+    clock.elapsed = 500000;
+    w.tick();
+    EXPECT_EQ(w.currentFrame(), 35u);
+    EXPECT_EQ(w.slider()->value(), 35);
+
+    // Holding the handle holds playback; letting go plays on.
+    w.slider()->setSliderDown(true);
+    EXPECT_FALSE(w.isPlaying());
+    w.slider()->setValue(3);
+    EXPECT_EQ(w.currentFrame(), 3u);
+    w.slider()->setSliderDown(false);
+    EXPECT_TRUE(w.isPlaying());
+    EXPECT_EQ(w.currentFrame(), 3u);
+}
+
+TEST_F(Window, ZoomIsWholeSharpAndBlackAround)
+{
+    // One white pixel at the top left, a red one beside it, the rest black.
+    std::vector<std::uint8_t> record(12288, 0);
+    record[0] = record[1] = 0xFF;
+    record[3] = 0x1F;
+    PlayerWindow& w = make();
+    ASSERT_TRUE(w.openFile(write("dot.mox", record)));
+    w.resize(w.size() + QSize(100, 60));  // a window larger than the frame
+    for (int zoom : {1, 2, 5, 8}) {
+        SCOPED_TRACE(zoom);
+        w.setZoom(zoom);
+        w.resize(w.size() + QSize(40, 40));
+        QApplication::processEvents();
+        const QRect r = w.view()->frameRect();
+        ASSERT_EQ(r.size(), QSize(96 * zoom, 64 * zoom));
+        const QImage shot = w.view()->grab().toImage();
+        ASSERT_TRUE(shot.rect().contains(r));
+        for (int y = r.top() - 2; y < r.top() + 2 * zoom + 2; ++y)
+            for (int x = r.left() - 2; x < r.left() + 3 * zoom + 2; ++x) {
+                if (!shot.rect().contains(x, y))
+                    continue;
+                QRgb expected = qRgb(0, 0, 0);
+                if (y >= r.top() && y < r.top() + zoom && x >= r.left() && x < r.left() + zoom)
+                    expected = qRgb(255, 255, 255);
+                else if (y >= r.top() && y < r.top() + zoom && x >= r.left() + zoom && x < r.left() + 2 * zoom)
+                    expected = qRgb(255, 0, 0);
+                ASSERT_EQ(shot.pixel(x, y) & 0xFFFFFF, expected & 0xFFFFFF) << "x " << x << " y " << y;
+            }
+        // Around the frame: black to the window's edges.
+        EXPECT_EQ(shot.pixel(0, 0) & 0xFFFFFF, 0u);
+        EXPECT_EQ(shot.pixel(shot.width() - 1, shot.height() - 1) & 0xFFFFFF, 0u);
+    }
+    w.setZoom(8);
+    w.zoomIn();
+    EXPECT_EQ(w.zoom(), 8);
+    w.setZoom(1);
+    w.zoomOut();
+    EXPECT_EQ(w.zoom(), 1);
+}
+
+TEST_F(Window, ADroppedFileOpens)
+{
+    PlayerWindow& w = make();
+    const QString path = write("dropped.mox", pictureFile(3, tableWord));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&w, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&w, &drop);
+    ASSERT_TRUE(w.hasFile());
+    EXPECT_EQ(w.windowTitle(), "dropped.mox — Moxplay");
+    EXPECT_EQ(w.frameCount(), 3u);
+
+    QMimeData remote;
+    remote.setUrls({QUrl("https://example.org/clip.mox")});
+    QDragEnterEvent refused(QPoint(50, 50), Qt::CopyAction, &remote, Qt::LeftButton, Qt::NoModifier);
+    refused.setAccepted(false);
+    QApplication::sendEvent(&w, &refused);
+    EXPECT_FALSE(refused.isAccepted());
+}
+
+TEST_F(Window, AFileThatIsNoMox)
+{
+    PlayerWindow& w = make();
+    ASSERT_TRUE(w.openFile(write("clip.mox", pictureFile(3, tableWord))));
+    const QString text = write("notes.txt", std::vector<std::uint8_t>(300, 'x'));
+    EXPECT_FALSE(w.openFile(text));
+    const QString message = text + ": not a .mox file: 300 bytes are less than one frame (12288 bytes)";
+    EXPECT_EQ(w.view()->text(), message);
+    EXPECT_EQ(w.statusText(), message);
+    EXPECT_EQ(w.windowTitle(), "Moxplay");
+    EXPECT_FALSE(w.hasFile());
+    EXPECT_FALSE(w.slider()->isEnabled());
+    press(Qt::Key_Space);  // nothing to play, nothing breaks
+    press(Qt::Key_End);
+    EXPECT_FALSE(w.isPlaying());
+
+    const QString folder = QString::fromStdString(dir.path().string());
+    EXPECT_FALSE(w.openFile(folder));
+    EXPECT_EQ(w.view()->text(), folder + ": is a folder, not a .mox file");
+
+    // Still usable.
+    ASSERT_TRUE(w.openFile(write("good.mox", pictureFile(2, tableWord))));
+    EXPECT_EQ(shownColour(), kShown[0]);
+    EXPECT_TRUE(w.view()->text().isEmpty());
+}
+
+TEST_F(Window, AFileThatVanishesWhilePlaying)
+{
+    PlayerWindow& w = make();
+    const QString path = write("clip.mox", videoFile(20, tableWord, frameSample));
+    ASSERT_TRUE(w.openFile(path));
+    std::filesystem::remove(path.toStdString());
+    sound.played = 100000;
+    w.tick();
+    EXPECT_FALSE(w.hasFile());
+    EXPECT_FALSE(w.isPlaying());
+    EXPECT_EQ(w.statusText(), path + ": is gone: it was deleted or replaced while it was open");
+    EXPECT_EQ(sound.feed, nullptr);  // the sound stopped too
+
+    ASSERT_TRUE(w.openFile(write("clip.mox", videoFile(20, tableWord, frameSample))));
+    ASSERT_EQ(::truncate(path.toStdString().c_str(), 14336 * 5), 0);
+    sound.played = 300000;  // frame 10
+    w.tick();
+    EXPECT_FALSE(w.hasFile());
+    EXPECT_EQ(w.view()->text(), path + ": cannot read frame 10: the file has become shorter");
+}
+
+TEST_F(Window, SoundIsTheClockAndGetsItsSamplesInOrder)
+{
+    PlayerWindow& w = make();
+    ASSERT_TRUE(w.openFile(write("clip.mox", videoFile(10, tableWord, frameSample))));
+    ASSERT_TRUE(w.soundIsPlaying());
+    EXPECT_EQ(sound.starts, 1);
+    // Frame i's samples are all 10 (i + 1).
+    EXPECT_EQ(pull(sound, 1024), QByteArray(1024, char(10)));
+    EXPECT_EQ(pull(sound, 1024), QByteArray(1024, char(20)));
+    // The device's clock moves the picture; the steady clock is not asked.
+    clock.elapsed = 5000000;
+    sound.played = 100000;
+    w.tick();
+    EXPECT_EQ(w.currentFrame(), 3u);
+
+    // A step pauses: the sound stops. Play goes on from the frame shown,
+    // with that frame's sound.
+    press(Qt::Key_Right);
+    EXPECT_EQ(sound.feed, nullptr);
+    EXPECT_EQ(w.currentFrame(), 4u);
+    press(Qt::Key_Space);
+    EXPECT_EQ(sound.starts, 2);
+    EXPECT_EQ(pull(sound, 1024), QByteArray(1024, char(50)));
+    // A jump while playing starts the sound again where the picture is.
+    press(Qt::Key_Home);
+    EXPECT_EQ(sound.starts, 3);
+    EXPECT_EQ(pull(sound, 2048), QByteArray(1024, char(10)) + QByteArray(1024, char(20)));
+    sound.played = 66667;
+    w.tick();
+    EXPECT_EQ(w.currentFrame(), 2u);
+    // The end: the last frame's sound, then silence.
+    press(Qt::Key_End);
+    EXPECT_EQ(pull(sound, 1030), QByteArray(1024, char(100)) + QByteArray(6, char(128)));
+}
+
+TEST_F(Window, WithoutADeviceItPlaysSilentAndSaysSoOnce)
+{
+    sound.format.reset();
+    PlayerWindow& w = make();
+    ASSERT_TRUE(w.openFile(write("clip.mox", videoFile(40, tableWord, frameSample))));
+    EXPECT_TRUE(w.isPlaying());
+    EXPECT_FALSE(w.soundIsPlaying());
+    EXPECT_EQ(w.statusText(), "No audio device: playing without sound");
+    clock.elapsed = 1000000;
+    w.tick();
+    EXPECT_EQ(w.currentFrame(), 30u);
+    w.pause();
+    w.statusBar()->clearMessage();
+    w.play();
+    EXPECT_EQ(w.statusText(), "");
+
+    // A device that refuses the sound is the same.
+    FakeSoundOutput::State refusing;
+    refusing.format = SoundFeed::nativeFormat();
+    refusing.refuses = true;
+    PlayerWindow other(std::make_unique<ManualClock>(clock), std::make_unique<FakeSoundOutput>(refusing));
+    ASSERT_TRUE(other.openFile(write("clip2.mox", videoFile(40, tableWord, frameSample))));
+    EXPECT_FALSE(other.soundIsPlaying());
+    EXPECT_EQ(other.statusText(), "No audio device: playing without sound");
+}
+
+TEST_F(Window, TheRealOutputWithoutASoundServer)
+{
+    // The test runs with PULSE_SERVER naming no server: Qt finds no device.
+    PlayerWindow w(std::make_unique<ManualClock>(clock), std::make_unique<DeviceSoundOutput>());
+    w.show();
+    ASSERT_TRUE(w.openFile(write("clip.mox", videoFile(40, tableWord, frameSample))));
+    EXPECT_TRUE(w.isPlaying());
+    EXPECT_FALSE(w.soundIsPlaying());
+    EXPECT_EQ(w.statusText(), "No audio device: playing without sound");
+    clock.elapsed = 500000;
+    w.tick();
+    EXPECT_EQ(w.currentFrame(), 15u);
+}

@@ -1,0 +1,70 @@
+// Stand-ins the window's tests drive: a clock that moves only when the
+// test moves it, and an audio device that plays only what the test pulls.
+#pragma once
+
+#include "playback_clock.h"
+#include "sound_output.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+
+// Texts in GoogleTest's messages as text, not as 16-bit units.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+class ManualClock : public PlaybackClock {
+public:
+    struct State {
+        std::int64_t elapsed = 0;
+        int restarts = 0;
+    };
+    explicit ManualClock(State& state) : state_(state) {}
+    void restart() override
+    {
+        state_.elapsed = 0;
+        ++state_.restarts;
+    }
+    std::int64_t elapsedMicroseconds() const override { return state_.elapsed; }
+
+private:
+    State& state_;
+};
+
+class FakeSoundOutput : public SoundOutput {
+public:
+    struct State {
+        std::optional<QAudioFormat> format;  // none: no device
+        bool refuses = false;
+        QIODevice* feed = nullptr;
+        std::int64_t played = 0;
+        int starts = 0;
+    };
+    explicit FakeSoundOutput(State& state) : state_(state) {}
+    std::optional<QAudioFormat> deviceFormat() override { return state_.format; }
+    bool start(QIODevice& feed) override
+    {
+        if (state_.refuses)
+            return false;
+        state_.feed = &feed;
+        state_.played = 0;
+        ++state_.starts;
+        return true;
+    }
+    void stop() override { state_.feed = nullptr; }
+    std::int64_t playedMicroseconds() const override { return state_.played; }
+
+private:
+    State& state_;
+};
+
+// What the device would take next: `count` bytes pulled from the feed.
+inline QByteArray pull(FakeSoundOutput::State& state, qint64 count)
+{
+    return state.feed ? state.feed->read(count) : QByteArray();
+}

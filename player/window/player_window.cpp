@@ -1,0 +1,509 @@
+#include "player_window.h"
+
+#include "frame_view.h"
+#include "output_file.h"
+#include "playback_clock.h"
+#include "png_writing.h"
+#include "sound_feed.h"
+#include "sound_output.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMimeData>
+#include <QScreen>
+#include <QSlider>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kSmallestZoom = 1;
+constexpr int kLargestZoom = 8;
+constexpr int kLeastDefaultZoom = 4;
+
+// The playback timer only asks the clock; a few milliseconds keep each
+// frame within a small part of its 33 ms.
+constexpr int kTickMilliseconds = 5;
+
+// Room a window manager takes around the window (title bar, borders),
+// which is not known before the window is shown.
+constexpr int kDecorationWidth = 16;
+constexpr int kDecorationHeight = 48;
+
+QToolButton* buttonFor(QAction* action)
+{
+    auto* button = new QToolButton;
+    button->setDefaultAction(action);
+    // The keys belong to the window's shortcuts: a focused button would
+    // take Space for itself.
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+QString localFileOf(const QMimeData* data)
+{
+    if (data == nullptr || !data->hasUrls() || data->urls().isEmpty())
+        return {};
+    const QUrl url = data->urls().front();
+    return url.isLocalFile() ? url.toLocalFile() : QString();
+}
+
+}  // namespace
+
+PlayerWindow::PlayerWindow(std::unique_ptr<PlaybackClock> clock, std::unique_ptr<SoundOutput> sound,
+                           QWidget* parent)
+    : QMainWindow(parent), clock_(std::move(clock)), sound_(std::move(sound))
+{
+    setWindowTitle(QStringLiteral("Moxplay"));
+    setAcceptDrops(true);
+    buildActions();
+    buildWidgets();
+    timer_.setTimerType(Qt::PreciseTimer);
+    timer_.setInterval(kTickMilliseconds);
+    connect(&timer_, &QTimer::timeout, this, &PlayerWindow::tick);
+    view_->showText(tr("Open a .mox file with Ctrl+O, or drop one here."));
+    setZoom(fittingZoom());
+    updateControls();
+}
+
+PlayerWindow::~PlayerWindow()
+{
+    stopSound();
+}
+
+void PlayerWindow::buildActions()
+{
+    const auto make = [this](const QString& text, std::initializer_list<QKeySequence> keys, auto slot) {
+        auto* action = new QAction(text, this);
+        action->setShortcuts(QList<QKeySequence>(keys));
+        addAction(action);
+        connect(action, &QAction::triggered, this, slot);
+        return action;
+    };
+    openAction_ = make(tr("Open…"), {QKeySequence::Open}, &PlayerWindow::chooseFile);
+    playAction_ = make(tr("Play"), {Qt::Key_Space}, &PlayerWindow::togglePlay);
+    firstAction_ = make(tr("|◀"), {Qt::Key_Home}, &PlayerWindow::goFirst);
+    backAction_ = make(tr("◀|"), {Qt::Key_Left}, &PlayerWindow::stepBack);
+    forwardAction_ = make(tr("|▶"), {Qt::Key_Right}, &PlayerWindow::stepForward);
+    lastAction_ = make(tr("▶|"), {Qt::Key_End}, &PlayerWindow::goLast);
+    zoomOutAction_ = make(tr("−"), {Qt::Key_Minus, QKeySequence::ZoomOut}, &PlayerWindow::zoomOut);
+    zoomInAction_ = make(tr("+"), {Qt::Key_Plus, Qt::Key_Equal, QKeySequence::ZoomIn}, &PlayerWindow::zoomIn);
+    saveAction_ = make(tr("Save frame…"), {QKeySequence::Save}, &PlayerWindow::chooseSaveFrame);
+    closeAction_ = make(tr("Close"), {Qt::Key_Escape, QKeySequence(Qt::CTRL | Qt::Key_Q)}, &QWidget::close);
+
+    loopAction_ = new QAction(tr("Loop"), this);
+    loopAction_->setCheckable(true);
+    loopAction_->setShortcut(Qt::Key_L);
+    addAction(loopAction_);
+    connect(loopAction_, &QAction::toggled, this, &PlayerWindow::setLooping);
+
+    firstAction_->setToolTip(tr("First frame (Home)"));
+    backAction_->setToolTip(tr("One frame back (Left)"));
+    forwardAction_->setToolTip(tr("One frame forward (Right)"));
+    lastAction_->setToolTip(tr("Last frame (End)"));
+    playAction_->setToolTip(tr("Play or pause (Space)"));
+    loopAction_->setToolTip(tr("Loop (L)"));
+    zoomOutAction_->setToolTip(tr("Zoom out (-)"));
+    zoomInAction_->setToolTip(tr("Zoom in (+)"));
+    openAction_->setToolTip(tr("Open a .mox file (Ctrl+O)"));
+    saveAction_->setToolTip(tr("Save the frame shown as a PNG file (Ctrl+S)"));
+}
+
+void PlayerWindow::buildWidgets()
+{
+    view_ = new FrameView;
+
+    slider_ = new QSlider(Qt::Horizontal);
+    slider_->setFocusPolicy(Qt::NoFocus);
+    slider_->setMinimumWidth(120);
+    connect(slider_, &QSlider::valueChanged, this, [this](int value) {
+        if (file_ && static_cast<std::uint64_t>(value) != current_)
+            seek(static_cast<std::uint64_t>(value));
+    });
+    // Scrubbing holds playback while the handle is held.
+    connect(slider_, &QSlider::sliderPressed, this, [this] {
+        scrubbing_ = true;
+        wasPlaying_ = playing_;
+        pause();
+    });
+    connect(slider_, &QSlider::sliderReleased, this, [this] {
+        scrubbing_ = false;
+        if (wasPlaying_)
+            play();
+    });
+
+    counter_ = new QLabel;
+    counter_->setTextFormat(Qt::PlainText);
+    zoomLabel_ = new QLabel;
+    zoomLabel_->setAlignment(Qt::AlignCenter);
+    zoomLabel_->setMinimumWidth(zoomLabel_->fontMetrics().horizontalAdvance(QStringLiteral("88×")));
+
+    auto* controls = new QHBoxLayout;
+    controls->setContentsMargins(6, 4, 6, 4);
+    controls->addWidget(buttonFor(openAction_));
+    controls->addWidget(buttonFor(firstAction_));
+    controls->addWidget(buttonFor(backAction_));
+    controls->addWidget(buttonFor(playAction_));
+    controls->addWidget(buttonFor(forwardAction_));
+    controls->addWidget(buttonFor(lastAction_));
+    controls->addWidget(slider_, 1);
+    controls->addWidget(counter_);
+    controls->addWidget(buttonFor(loopAction_));
+    controls->addWidget(buttonFor(zoomOutAction_));
+    controls->addWidget(zoomLabel_);
+    controls->addWidget(buttonFor(zoomInAction_));
+    controls->addWidget(buttonFor(saveAction_));
+
+    auto* central = new QWidget;
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(view_, 1);
+    column->addLayout(controls);
+    setCentralWidget(central);
+    statusBar();
+}
+
+int PlayerWindow::fittingZoom() const
+{
+    const QScreen* screen = this->screen();
+    if (screen == nullptr)
+        return kLeastDefaultZoom;
+    const QSize room = screen->availableGeometry().size();
+    // What the window needs besides the frame itself.
+    const QSize chrome = sizeHint() - view_->sizeHint() + QSize(kDecorationWidth, kDecorationHeight);
+    for (int zoom = kLargestZoom; zoom > kLeastDefaultZoom; --zoom) {
+        const QSize needed = QSize(static_cast<int>(kFrameWidth) * zoom, static_cast<int>(kFrameHeight) * zoom) + chrome;
+        if (needed.width() <= room.width() && needed.height() <= room.height())
+            return zoom;
+    }
+    return kLeastDefaultZoom;
+}
+
+int PlayerWindow::zoom() const
+{
+    return view_->zoom();
+}
+
+QString PlayerWindow::timeText(std::uint64_t frames)
+{
+    const std::uint64_t millis = (frames * 1000 + kFramesPerSecond / 2) / kFramesPerSecond;
+    const std::uint64_t seconds = millis / 1000;
+    const QString fraction = QStringLiteral("%1.%2")
+                                 .arg(seconds % 60, 2, 10, QLatin1Char('0'))
+                                 .arg(millis % 1000, 3, 10, QLatin1Char('0'));
+    if (seconds < 3600)
+        return QStringLiteral("%1:%2").arg(seconds / 60).arg(fraction);
+    return QStringLiteral("%1:%2:%3").arg(seconds / 3600).arg(seconds / 60 % 60, 2, 10, QLatin1Char('0')).arg(fraction);
+}
+
+QString PlayerWindow::counterText() const
+{
+    return counter_->text();
+}
+
+QString PlayerWindow::statusText() const
+{
+    return statusBar()->currentMessage();
+}
+
+bool PlayerWindow::openFile(const QString& path, std::optional<Layout> layout)
+{
+    pause();
+    file_.reset();
+    auto opened = MoxFile::open(QFile::encodeName(path).toStdString(), layout);
+    if (auto* problem = std::get_if<std::string>(&opened)) {
+        failFile(QString::fromStdString(*problem));
+        return false;
+    }
+    file_.emplace(std::move(std::get<MoxFile>(opened)));
+    setWindowTitle(tr("%1 — Moxplay").arg(QFileInfo(path).fileName()));
+    slider_->blockSignals(true);
+    slider_->setRange(0, static_cast<int>(std::min<std::uint64_t>(file_->frames() - 1, INT32_MAX)));
+    slider_->blockSignals(false);
+    statusBar()->clearMessage();
+    if (file_->trailingBytes() > 0)
+        statusBar()->showMessage(tr("%1 bytes after the last whole frame are left out")
+                                     .arg(file_->trailingBytes()));
+    showFrame(0);
+    updateControls();
+    if (file_)
+        play();
+    return file_.has_value();
+}
+
+void PlayerWindow::failFile(const QString& message)
+{
+    pause();
+    file_.reset();
+    current_ = 0;
+    setWindowTitle(QStringLiteral("Moxplay"));
+    view_->showText(message);
+    statusBar()->showMessage(message);
+    updateControls();
+}
+
+void PlayerWindow::showFrame(std::uint64_t frame)
+{
+    if (!file_)
+        return;
+    if (!file_->stillNamed()) {
+        failFile(tr("%1: is gone: it was deleted or replaced while it was open")
+                     .arg(QString::fromStdString(file_->path())));
+        return;
+    }
+    if (!file_->readPicture(frame, picture_)) {
+        failFile(QString::fromStdString(file_->problem()));
+        return;
+    }
+    frameToRgb(picture_.data(), rgb_);
+    view_->showFrame(QImage(rgb_.data(), kFrameWidth, kFrameHeight, kRgbRowBytes, QImage::Format_RGB888).copy());
+    current_ = frame;
+    updateControls();
+}
+
+void PlayerWindow::updateControls()
+{
+    const bool open = file_.has_value();
+    const std::uint64_t frames = frameCount();
+    for (QAction* action : {playAction_, backAction_, forwardAction_, firstAction_, lastAction_, saveAction_})
+        action->setEnabled(open);
+    slider_->setEnabled(open);
+    playAction_->setText(playing_ ? tr("Pause") : tr("Play"));
+    if (open && !scrubbing_) {
+        slider_->blockSignals(true);
+        slider_->setValue(static_cast<int>(std::min<std::uint64_t>(current_, INT32_MAX)));
+        slider_->blockSignals(false);
+    }
+    counter_->setText(open ? tr("Frame %1 / %2   %3 / %4")
+                                 .arg(current_ + 1)
+                                 .arg(frames)
+                                 .arg(timeText(current_))
+                                 .arg(timeText(frames))
+                           : QString());
+    zoomLabel_->setText(QStringLiteral("%1×").arg(zoom()));
+    zoomInAction_->setEnabled(zoom() < kLargestZoom);
+    zoomOutAction_->setEnabled(zoom() > kSmallestZoom);
+}
+
+void PlayerWindow::sayOnce(bool& said, const QString& message)
+{
+    if (said)
+        return;
+    said = true;
+    statusBar()->showMessage(message);
+}
+
+void PlayerWindow::startClock(std::uint64_t frame)
+{
+    stopSound();
+    anchor_ = frame;
+    if (file_ && file_->hasSound()) {
+        if (const std::optional<QAudioFormat> format = sound_->deviceFormat()) {
+            feed_ = std::make_unique<SoundFeed>(*file_, frame, *format);
+            soundPlaying_ = sound_->start(*feed_);
+        }
+        if (!soundPlaying_) {
+            feed_.reset();
+            sayOnce(saidSilent_, tr("No audio device: playing without sound"));
+        }
+    }
+    if (!soundPlaying_)
+        clock_->restart();
+}
+
+void PlayerWindow::stopSound()
+{
+    if (sound_)
+        sound_->stop();
+    feed_.reset();
+    soundPlaying_ = false;
+}
+
+void PlayerWindow::tick()
+{
+    if (!playing_ || !file_)
+        return;
+    const std::int64_t elapsed = soundPlaying_ ? sound_->playedMicroseconds() : clock_->elapsedMicroseconds();
+    const std::uint64_t due = frameDueAfter(anchor_, elapsed);
+    if (due >= file_->frames()) {
+        if (loop_) {
+            showFrame(0);
+            if (file_)
+                startClock(0);
+        } else {
+            showFrame(file_->frames() - 1);
+            pause();
+        }
+        return;
+    }
+    if (due != current_)
+        showFrame(due);
+}
+
+void PlayerWindow::togglePlay()
+{
+    if (playing_)
+        pause();
+    else
+        play();
+}
+
+void PlayerWindow::play()
+{
+    if (!file_ || playing_)
+        return;
+    // Play at the last frame starts again from the first.
+    if (current_ + 1 >= file_->frames() && file_->frames() > 1)
+        showFrame(0);
+    if (!file_)
+        return;
+    playing_ = true;
+    startClock(current_);
+    timer_.start();
+    updateControls();
+}
+
+void PlayerWindow::pause()
+{
+    const bool was = playing_;
+    playing_ = false;
+    timer_.stop();
+    stopSound();
+    if (was)
+        updateControls();
+}
+
+void PlayerWindow::seek(std::uint64_t frame)
+{
+    if (!file_)
+        return;
+    showFrame(std::min(frame, file_->frames() - 1));
+    if (playing_ && file_)
+        startClock(current_);
+}
+
+void PlayerWindow::stepBack()
+{
+    pause();
+    if (current_ > 0)
+        seek(current_ - 1);
+}
+
+void PlayerWindow::stepForward()
+{
+    pause();
+    seek(current_ + 1);
+}
+
+void PlayerWindow::goFirst()
+{
+    seek(0);
+}
+
+void PlayerWindow::goLast()
+{
+    if (file_)
+        seek(file_->frames() - 1);
+}
+
+void PlayerWindow::setLooping(bool loop)
+{
+    loop_ = loop;
+    if (loopAction_->isChecked() != loop)
+        loopAction_->setChecked(loop);
+}
+
+void PlayerWindow::zoomIn()
+{
+    setZoom(zoom() + 1);
+}
+
+void PlayerWindow::zoomOut()
+{
+    setZoom(zoom() - 1);
+}
+
+void PlayerWindow::setZoom(int zoom)
+{
+    view_->setZoom(std::clamp(zoom, kSmallestZoom, kLargestZoom));
+    updateControls();
+    // The window follows the frame's size unless the user made it fill
+    // the screen.
+    if (!isMaximized() && !isFullScreen()) {
+        centralWidget()->layout()->activate();
+        resize(sizeHint());
+    }
+}
+
+void PlayerWindow::chooseFile()
+{
+    const QString start = file_ ? QFileInfo(QString::fromStdString(file_->path())).absolutePath() : QString();
+    const QString path = QFileDialog::getOpenFileName(this, tr("Open a .mox file"), start,
+                                                      tr(".mox files (*.mox);;All files (*)"));
+    if (!path.isEmpty())
+        openFile(path);
+}
+
+void PlayerWindow::chooseSaveFrame()
+{
+    if (!file_)
+        return;
+    pause();
+    const QFileInfo info(QString::fromStdString(file_->path()));
+    const QString suggestion = info.absolutePath() + QLatin1Char('/')
+                               + QString::fromStdString(frameFileName(info.completeBaseName().toStdString() + "-", current_ + 1));
+    const QString path =
+        QFileDialog::getSaveFileName(this, tr("Save the frame as a PNG file"), suggestion, tr("PNG pictures (*.png)"));
+    if (!path.isEmpty())
+        saveFrame(path);
+}
+
+bool PlayerWindow::saveFrame(const QString& path)
+{
+    if (!file_)
+        return false;
+    std::vector<std::uint8_t> png;
+    if (!encodeFramePng(rgb_, png)) {
+        statusBar()->showMessage(tr("%1: cannot encode the picture").arg(path));
+        return false;
+    }
+    OutputFile output(QFile::encodeName(path).toStdString());
+    if (!output.write(png.data(), png.size()) || !output.close()) {
+        statusBar()->showMessage(QString::fromStdString(output.problem()));
+        return false;
+    }
+    statusBar()->showMessage(tr("Frame %1 saved as %2").arg(current_ + 1).arg(path));
+    return true;
+}
+
+void PlayerWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!localFileOf(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void PlayerWindow::dropEvent(QDropEvent* event)
+{
+    const QString path = localFileOf(event->mimeData());
+    if (path.isEmpty())
+        return;
+    event->acceptProposedAction();
+    openFile(path);
+}
+
+void PlayerWindow::closeEvent(QCloseEvent* event)
+{
+    pause();
+    QMainWindow::closeEvent(event);
+}

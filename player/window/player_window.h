@@ -1,0 +1,122 @@
+// Moxplay's window: the frame at a whole zoom over black, the controls
+// below it, and playback at 30 frames a second. With sound, the sound
+// output's clock drives the pictures; without a device, a steady clock does.
+#pragma once
+
+#include "frame_colours.h"
+#include "mox_reader.h"
+
+#include <QMainWindow>
+#include <QTimer>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+class FrameView;
+class PlaybackClock;
+class QAction;
+class QLabel;
+class QSlider;
+class SoundFeed;
+class SoundOutput;
+
+class PlayerWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    PlayerWindow(std::unique_ptr<PlaybackClock> clock, std::unique_ptr<SoundOutput> sound,
+                 QWidget* parent = nullptr);
+    ~PlayerWindow() override;
+
+    // Opens the file and starts playing it from the first frame. When it
+    // cannot be played, the window says why and holds no file.
+    bool openFile(const QString& path, std::optional<Layout> layout = std::nullopt);
+    // Writes the frame shown as a 96x64 PNG file; says how it went in the
+    // status bar.
+    bool saveFrame(const QString& path);
+
+    bool hasFile() const { return file_.has_value(); }
+    std::uint64_t currentFrame() const { return current_; }
+    std::uint64_t frameCount() const { return file_ ? file_->frames() : 0; }
+    bool isPlaying() const { return playing_; }
+    bool isLooping() const { return loop_; }
+    bool soundIsPlaying() const { return soundPlaying_; }
+    int zoom() const;
+    QString counterText() const;
+    QString statusText() const;
+    FrameView* view() const { return view_; }
+    QSlider* slider() const { return slider_; }
+
+    // The time of a frame count at 30 frames a second, "m:ss.mmm" (with the
+    // hours in front from an hour on).
+    static QString timeText(std::uint64_t frames);
+
+public slots:
+    // Shows the frame that the clock says is due; the playback timer calls
+    // it, and tests call it after moving their clock.
+    void tick();
+    void togglePlay();
+    void play();
+    void pause();
+    void stepBack();
+    void stepForward();
+    void goFirst();
+    void goLast();
+    void seek(std::uint64_t frame);
+    void setLooping(bool loop);
+    void zoomIn();
+    void zoomOut();
+    void setZoom(int zoom);
+    void chooseFile();
+    void chooseSaveFrame();
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildActions();
+    void buildWidgets();
+    int fittingZoom() const;
+    void showFrame(std::uint64_t frame);
+    void startClock(std::uint64_t frame);
+    void stopSound();
+    void failFile(const QString& message);
+    void updateControls();
+    void sayOnce(bool& said, const QString& message);
+
+    std::unique_ptr<PlaybackClock> clock_;
+    std::unique_ptr<SoundOutput> sound_;
+    std::unique_ptr<SoundFeed> feed_;
+    std::optional<MoxFile> file_;
+
+    PictureBytes picture_{};
+    FrameRgb rgb_{};
+    std::uint64_t current_ = 0;
+    std::uint64_t anchor_ = 0;  // the frame the clock started at
+    bool playing_ = false;
+    bool soundPlaying_ = false;
+    bool loop_ = false;
+    bool saidSilent_ = false;
+    bool scrubbing_ = false;
+    bool wasPlaying_ = false;
+    QTimer timer_;
+
+    FrameView* view_ = nullptr;
+    QSlider* slider_ = nullptr;
+    QLabel* counter_ = nullptr;
+    QLabel* zoomLabel_ = nullptr;
+    QAction* openAction_ = nullptr;
+    QAction* playAction_ = nullptr;
+    QAction* backAction_ = nullptr;
+    QAction* forwardAction_ = nullptr;
+    QAction* firstAction_ = nullptr;
+    QAction* lastAction_ = nullptr;
+    QAction* loopAction_ = nullptr;
+    QAction* zoomInAction_ = nullptr;
+    QAction* zoomOutAction_ = nullptr;
+    QAction* saveAction_ = nullptr;
+    QAction* closeAction_ = nullptr;
+};
