@@ -164,7 +164,9 @@ ffmpeg -v error -f lavfi -i testsrc2=size=320x180:rate=30:duration=2 -f lavfi -i
   -pix_fmt yuv420p -shortest "$movies/clip.mp4"
 display=
 for n in $(seq 90 130); do
-  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { display=:$n; break; }
+  # An X server listens on an abstract socket too, seen also from another root.
+  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || grep -q "@/tmp/.X11-unix/X$n\$" /proc/net/unix \
+    || { display=:$n; break; }
 done
 [ -n "$display" ] || die "no free display number"
 Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &

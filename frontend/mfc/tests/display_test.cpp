@@ -1,6 +1,7 @@
 // Reelwright where no window can be shown: whatever is wrong with the
 // display, the program says so in one line and ends with status 1, instead
 // of Qt's abort (status 134) and its advice to reinstall the program.
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTcpServer>
@@ -34,12 +35,16 @@ ProgramRun runReelwright(const QProcessEnvironment& environment)
     return {status, program.readAllStandardError().toStdString(), program.readAllStandardOutput().toStdString()};
 }
 
-// An X display number that nothing serves: no socket in the file system.
-// (An abstract socket of that name would be a server, which the run finds.)
+// An X display number that nothing serves: no socket of that name in the
+// file system, nor among the abstract sockets, where an X server listens
+// too (a server of another file system root shows only there).
 QString unusedDisplayNumber()
 {
+    QFile sockets(QStringLiteral("/proc/net/unix"));
+    const QByteArray listening = sockets.open(QIODevice::ReadOnly) ? sockets.readAll() : QByteArray();
     for (int n = 97; n < 200; ++n) {
-        if (!std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n)))
+        const std::string name = "/tmp/.X11-unix/X" + std::to_string(n);
+        if (!std::filesystem::exists(name) && !listening.contains(QByteArray::fromStdString("@" + name + "\n")))
             return QString::number(n);
     }
     return QStringLiteral("199");
