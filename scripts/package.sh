@@ -5,7 +5,8 @@
 # install), and packed with dpkg-deb. The library dependencies are those
 # that dpkg-shlibdeps finds in the binaries, plus ffmpeg, which Reelwright
 # runs, and Qt's platform plugins, which Qt loads at run time.
-# The last line of output is the package's path.
+# The ffmpeg link points at Debian's ffmpeg, whatever ffmpeg this machine
+# finds first. The last line of output is the package's path.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build-package
@@ -21,7 +22,7 @@ export SOURCE_DATE_EPOCH
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
-  -DMOX_BUILD_TESTS=OFF \
+  -DMOX_BUILD_TESTS=OFF -DMOX_FFMPEG=/usr/bin/ffmpeg \
   -DCMAKE_C_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CFLAGS)" \
   -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
   -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >/dev/null
