@@ -1,18 +1,35 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs, only those that are missing.
+#   scripts/install-deps.sh        what building and running the programs need,
+#                                  and what the tests, fuzzers and package need
+#   scripts/install-deps.sh run    only what building and running the programs need
 set -euo pipefail
 
-packages=(
+# Building and running the programs (scripts/run.sh).
+run_packages=(
   build-essential cmake ninja-build pkg-config
   libpng-dev zlib1g-dev
-  googletest libgtest-dev
-  qt6-base-dev fonts-noto-cjk
-  qt6-multimedia-dev pulseaudio pulseaudio-utils
+  qt6-base-dev libxcb1-dev fonts-noto-cjk
+  qt6-multimedia-dev
   ffmpeg
-  xvfb xauth xdotool file desktop-file-utils
+)
+
+# The tests, the fuzzers, the benchmark and the package (scripts/test.sh).
+test_packages=(
+  googletest libgtest-dev
+  xvfb xauth xdotool file
+  pulseaudio pulseaudio-utils
   clang libclang-rt-14-dev
   locales-all
+  dpkg-dev lintian man-db desktop-file-utils appstream xdg-utils libfile-mimeinfo-perl
 )
+
+packages=("${run_packages[@]}")
+case ${1:-all} in
+  run) ;;
+  all) packages+=("${test_packages[@]}") ;;
+  *) echo "usage: $0 [run|all]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

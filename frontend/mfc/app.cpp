@@ -1,9 +1,10 @@
 #include "app.h"
 
 #include "common_controls.h"
-#include "qt_bridge.h"
+#include "cstring_qt.h"
+#include "display_probe.h"
+#include "icon.h"
 #include "resources.h"
-#include "wnd.h"
 
 #include <QApplication>
 #include <QFile>
@@ -79,7 +80,8 @@ void CWinApp::OnHelp() {}
 BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
 END_MESSAGE_MAP()
 
-CWinAppEx::CWinAppEx(BOOL bResourceSmartUpdate) : resourceSmartUpdate_(bResourceSmartUpdate) {}
+// Resources are data compiled into the program: there is nothing to update.
+CWinAppEx::CWinAppEx(BOOL) {}
 
 BOOL CWinAppEx::InitInstance() { return CWinApp::InitInstance(); }
 
@@ -112,9 +114,8 @@ BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* picce)
 int AfxWinMain(int argc, char** argv)
 {
     // Qt would abort without a display; say what is missing instead.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
-        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
-        std::fputs("There is no display to show the window on (DISPLAY and WAYLAND_DISPLAY are empty).\n", stderr);
+    if (const std::string missing = mfc::missingDisplay(); !missing.empty()) {
+        std::fprintf(stderr, "There is no display to show the window on (%s).\n", missing.c_str());
         return 1;
     }
     // The program ignores its command line, Qt's own options included.

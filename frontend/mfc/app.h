@@ -50,9 +50,6 @@ public:
     BOOL InitInstance() override;
 
     DECLARE_MESSAGE_MAP()
-
-private:
-    BOOL resourceSmartUpdate_;
 };
 
 CWinApp* AfxGetApp();

@@ -4,10 +4,11 @@
 
 #include "wnd.h"
 
+// The program's exchanges only attach controls, which is the same both ways,
+// so an exchange carries the dialog alone.
 class CDataExchange {
 public:
-    CDataExchange(CWnd* dlgWnd, BOOL saveAndValidate) : m_bSaveAndValidate(saveAndValidate), m_pDlgWnd(dlgWnd) {}
-    BOOL m_bSaveAndValidate;
+    explicit CDataExchange(CWnd* dlgWnd) : m_pDlgWnd(dlgWnd) {}
     CWnd* m_pDlgWnd;
 };
 

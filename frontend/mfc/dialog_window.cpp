@@ -2,6 +2,7 @@
 
 #include "app.h"
 #include "dc.h"
+#include "icon.h"
 #include "qt_bridge.h"
 #include "wnd.h"
 

@@ -17,7 +17,6 @@ class DialogWindow : public QDialog {
 public:
     DialogWindow(CWnd& wnd, QWidget* parent, const DialogTemplate& dialogTemplate);
 
-    DialogBaseUnits baseUnits() const { return units_; }
     // The first control with WS_TABSTOP, where the focus goes on opening.
     QWidget* firstTabStop() const;
     // The ID of the default push button, IDOK if there is none.

@@ -15,7 +15,6 @@ public:
     };
 
     BOOL AppendMenu(UINT nFlags, UINT_PTR nIDNewItem = 0, const CString& newItem = CString());
-    int GetMenuItemCount() const { return static_cast<int>(items_.size()); }
     const std::vector<Item>& items() const { return items_; }
 
 private:

@@ -5,7 +5,7 @@ namespace mfc {
 const MessageMapEntry* findMessageEntry(const MessageMap* map, UINT message, WPARAM wParam)
 {
     const UINT code = HIWORD(wParam);
-    const int id = static_cast<std::int16_t>(LOWORD(wParam));
+    const WORD id = LOWORD(wParam);
     for (; map != nullptr; map = map->base != nullptr ? map->base() : nullptr) {
         for (const MessageMapEntry* entry = map->entries; entry->handler != nullptr; ++entry) {
             if (entry->message != message)

@@ -14,11 +14,13 @@ namespace mfc {
 using MessageHandler = LRESULT (*)(CCmdTarget& target, WPARAM wParam, LPARAM lParam);
 
 // For WM_COMMAND an entry matches the notification code and the control or
-// command ID; for every other message the message alone decides.
+// command ID; for every other message the message alone decides. The ID is
+// the low word of wParam as it arrives, so it is kept as that word: command
+// IDs such as ID_HELP lie above 0x7FFF.
 struct MessageMapEntry {
     UINT message;
     UINT code;
-    int id;
+    WORD id;
     MessageHandler handler;
 };
 
@@ -69,13 +71,13 @@ protected:                                                    \
 #define MFC_TARGET(t) static_cast<ThisClass&>(t)
 
 #define ON_COMMAND(id, memberFxn)                                                                 \
-    {WM_COMMAND, 0, static_cast<int>(id), [](CCmdTarget& t, WPARAM, LPARAM) -> LRESULT {          \
+    {WM_COMMAND, 0, static_cast<WORD>(id), [](CCmdTarget& t, WPARAM, LPARAM) -> LRESULT {         \
          (MFC_TARGET(t).*(memberFxn))();                                                          \
          return 0;                                                                                \
      }},
 
 #define ON_BN_CLICKED(id, memberFxn)                                                              \
-    {WM_COMMAND, BN_CLICKED, static_cast<int>(id), [](CCmdTarget& t, WPARAM, LPARAM) -> LRESULT { \
+    {WM_COMMAND, BN_CLICKED, static_cast<WORD>(id), [](CCmdTarget& t, WPARAM, LPARAM) -> LRESULT { \
          (MFC_TARGET(t).*(memberFxn))();                                                          \
          return 0;                                                                                \
      }},

@@ -8,6 +8,7 @@
 #include "dc.h"
 #include "dialog.h"
 #include "file_dialog.h"
+#include "icon.h"
 #include "menu.h"
 #include "message_map.h"
 #include "resources.h"

@@ -3,7 +3,6 @@
 // the layer looks them up by ID as Windows does in a module's resources.
 #pragma once
 
-#include "icon.h"
 #include "wintypes.h"
 
 #include <span>

@@ -1,9 +1,9 @@
 #include "wnd.h"
 
 #include "app.h"
+#include "icon.h"
 #include "menu.h"
 #include "qt_bridge.h"
-#include "resources.h"
 
 #include <QMenu>
 #include <QMessageBox>
@@ -109,8 +109,6 @@ void CWnd::SetWindowText(const CString& text)
     if (m_hWnd != nullptr)
         mfc::setWindowText(*m_hWnd, mfc::toQString(text));
 }
-
-int CWnd::GetDlgCtrlID() const { return m_hWnd != nullptr ? mfc::controlId(*m_hWnd) : 0; }
 
 CWnd* CWnd::GetDlgItem(int nID) const
 {

@@ -40,7 +40,6 @@ public:
 
     void GetWindowText(CString& text) const;
     void SetWindowText(const CString& text);
-    int GetDlgCtrlID() const;
     CWnd* GetDlgItem(int nID) const;
 
     // A modal message box owned by this window. Without a caption of its own

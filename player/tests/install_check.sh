@@ -14,15 +14,15 @@ failed=0
 check() { if ! eval "$2"; then echo "FAILED: $1" >&2; failed=1; fi; }
 
 entry=$prefix/share/applications/moxplay.desktop
-check "the program" '[ -x "$prefix/bin/Moxplay" ]'
+check "the program" '[ -x "$prefix/lib/moxtools/Moxplay" ] && [ -L "$prefix/bin/Moxplay" ] && [ -x "$prefix/bin/Moxplay" ]'
 check "the desktop entry" '[ -f "$entry" ]'
-check "Exec names the installed program with %f" 'grep -qx "Exec=/opt/mox/bin/Moxplay %f" "$entry"'
+check "Exec names the installed program with %f" 'grep -qx "Exec=\"/opt/mox/lib/moxtools/Moxplay\" %f" "$entry"'
 check "the entry takes .mox files" 'grep -qx "MimeType=application/x-mox;" "$entry"'
 check "the entry names the icon" 'grep -qx "Icon=moxplay" "$entry"'
 if command -v desktop-file-validate >/dev/null; then
   check "the entry is valid" 'desktop-file-validate "$entry"'
 fi
-mime=$prefix/share/mime/packages/moxplay.xml
+mime=$prefix/share/mime/packages/moxtools.xml
 check "the .mox type" 'grep -q "<mime-type type=\"application/x-mox\">" "$mime" && grep -q "<glob pattern=\"\*.mox\"/>" "$mime"'
 for size in 16 24 32 48 64 128 256; do
   icon=$prefix/share/icons/hicolor/${size}x$size/apps/moxplay.png
