@@ -161,6 +161,8 @@ step "the .mox file type"
 head -c 28672 /dev/zero >"$work/clip.mox"
 type=$(xdg-mime query filetype "$work/clip.mox")
 [ "$type" = application/x-mox ] || die "xdg-mime says $type for a .mox"
+opener=$(xdg-mime query default application/x-mox)
+[ "$opener" = moxplay.desktop ] || die "xdg-mime opens a .mox with '$opener', not Moxplay"
 
 step "convert a movie under Xvfb with the Reelwright on PATH"
 movies=$work/movies
