@@ -21,20 +21,9 @@ bool OutputFile::fail(const char* what)
 
 bool OutputFile::write(const std::uint8_t* bytes, std::size_t count)
 {
-    if (!ok())
+    if (!writeAt(end_, bytes, count))
         return false;
-    while (count > 0) {
-        const ssize_t done = ::write(handle_.get(), bytes, count);
-        if (done < 0 && errno == EINTR)
-            continue;
-        if (done <= 0) {
-            if (done == 0)
-                errno = ENOSPC;
-            return fail("cannot write it");
-        }
-        bytes += done;
-        count -= static_cast<std::size_t>(done);
-    }
+    end_ += count;
     return true;
 }
 

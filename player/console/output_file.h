@@ -30,5 +30,6 @@ private:
 
     std::string path_;
     FileHandle handle_;
+    std::uint64_t end_ = 0;  // where the next write() goes
     std::string problem_;
 };
