@@ -1,0 +1,91 @@
+#include "process_tree.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> SplitAtZeros(const std::string& text)
+{
+    std::vector<std::string> parts;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = text.find('\0', start);
+        parts.push_back(text.substr(start, end - start));
+        start = end == std::string::npos ? text.size() : end + 1;
+    }
+    return parts;
+}
+
+std::vector<pid_t> AllPids()
+{
+    std::vector<pid_t> pids;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.empty() && name.find_first_not_of("0123456789") == std::string::npos)
+            pids.push_back(static_cast<pid_t>(std::atol(name.c_str())));
+    }
+    return pids;
+}
+
+}  // namespace
+
+std::optional<ProcessInfo> ProcessOf(pid_t pid)
+{
+    const fs::path folder = fs::path("/proc") / std::to_string(pid);
+    // The command name may hold blanks and parentheses: the fields are read
+    // after the last ')': the state, the parent, the group.
+    const std::string stat = ReadAll(folder / "stat");
+    const std::size_t close = stat.rfind(')');
+    if (close == std::string::npos || close + 2 >= stat.size())
+        return std::nullopt;
+    ProcessInfo info;
+    info.pid = pid;
+    info.state = stat[close + 2];
+    char* at = nullptr;
+    info.parent = static_cast<pid_t>(std::strtol(stat.c_str() + close + 3, &at, 10));
+    info.group = static_cast<pid_t>(std::strtol(at, nullptr, 10));
+    info.arguments = SplitAtZeros(ReadAll(folder / "cmdline"));
+    return info;
+}
+
+std::vector<ProcessInfo> DescendantsOf(pid_t ancestor)
+{
+    std::multimap<pid_t, ProcessInfo> byParent;
+    for (const pid_t pid : AllPids())
+        if (const auto info = ProcessOf(pid))
+            byParent.emplace(info->parent, *info);
+    std::vector<ProcessInfo> found;
+    std::vector<pid_t> parents = {ancestor};
+    while (!parents.empty()) {
+        const pid_t parent = parents.back();
+        parents.pop_back();
+        const auto [first, last] = byParent.equal_range(parent);
+        for (auto it = first; it != last; ++it) {
+            found.push_back(it->second);
+            parents.push_back(it->second.pid);
+        }
+    }
+    return found;
+}
+
+std::optional<ProcessInfo> FindDescendant(pid_t ancestor, const std::string& program, const std::string& argument)
+{
+    for (const ProcessInfo& info : DescendantsOf(ancestor))
+        if (!info.arguments.empty() && info.arguments.front() == program
+            && std::find(info.arguments.begin() + 1, info.arguments.end(), argument) != info.arguments.end())
+            return info;
+    return std::nullopt;
+}
