@@ -8,7 +8,7 @@ packages=(
   googletest libgtest-dev
   qt6-base-dev fonts-noto-cjk
   ffmpeg
-  xvfb xauth
+  xvfb xauth xdotool
   clang libclang-rt-14-dev
 )
 
