@@ -36,6 +36,7 @@ private:
     QWidget* createControl(const DialogItemTemplate& item);
     void sendCommand(int id, QWidget* control);
     void openSystemMenu();
+    bool takeFileDrop(QEvent& event);
 
     CWnd& wnd_;
     DialogBaseUnits units_;

@@ -98,6 +98,12 @@ bool IsRegularFile(const CString& path)
     return ::stat(NativePath(path).c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
+bool IsDirectory(const CString& path)
+{
+    struct stat status {};
+    return ::stat(NativePath(path).c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
 bool IsExecutableFile(const CString& path)
 {
     return IsRegularFile(path) && ::access(NativePath(path).c_str(), X_OK) == 0;

@@ -27,6 +27,8 @@ bool CreateDirectory(const CString& path);
 bool PathExists(const CString& path);
 // A regular file, also through a link.
 bool IsRegularFile(const CString& path);
+// A folder, also through a link.
+bool IsDirectory(const CString& path);
 // A regular file, also through a link, that this process may execute.
 bool IsExecutableFile(const CString& path);
 

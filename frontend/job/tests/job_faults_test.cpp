@@ -356,8 +356,9 @@ TEST_P(Cancelled, StopsEveryToolAndKeepsTheEarlierMox)
     EXPECT_TRUE(jobLog.ends_with("中止しました(Cancelled)")) << jobLog;
     EXPECT_EQ(RanTheConverter(jobLog), std::string(c.program) == "Framepack") << jobLog;
     EXPECT_TRUE(DescendantsOf(::getpid()).empty()) << "a tool is left";
-    if (c.stuck)
+    if (c.stuck) {
         EXPECT_GE(took, kStopGrace);
+    }
     EXPECT_TRUE(HoldsTheEarlierMox(folder / "clip.mox"));
     EXPECT_FALSE(fs::exists(folder / "clip.mox.part"));
 
