@@ -2,13 +2,14 @@
 //
 // The clean-up deletes frames by prefix, so two jobs clash not only on one
 // base name: a job on "clip" deletes the frames of one on "clip1", and one
-// on "clip1" deletes clip10000.png and on of "clip". A job is refused while
-// another holds a claim on its base name, on a name that begins with it or
-// on one that it begins with.
+// on "clip1" deletes those of "clip" from clip10000.png on. A job is refused
+// while another holds a claim on its base name, on a name that begins with
+// it or on one that it begins with.
 //
 // A claim is a lock on the file ".<base name>.lock" in the work folder. The
 // system drops the lock when the process ends, however it ends, so a job
-// that was killed refuses nobody; the file itself goes with the claim.
+// that was killed refuses nobody; the file itself goes with the claim, or
+// stays behind, unlocked, after a kill.
 #pragma once
 
 #include "cstring.h"
