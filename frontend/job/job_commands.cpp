@@ -20,6 +20,13 @@ CString AsPatternText(const CString& text)
 // stop" would only tell the user of a key that does nothing.
 constexpr const char16_t* kNoQuestions = u"-nostdin";
 
+// The PNG encoder on threads of its own hands every tiny picture from
+// thread to thread for more than encoding it costs: on one thread the
+// frames step takes about a sixth less processor time, and the files are the
+// same, byte for byte. The decoder keeps its threads.
+constexpr const char16_t* kThreadsOption = u"-threads";
+constexpr const char16_t* kOneEncoderThread = u"1";
+
 }  // namespace
 
 DeleteCommand SoundTrackCleanup(const JobPaths& paths)
@@ -50,7 +57,7 @@ ToolCommand FramesCommand(const JobPaths& paths, const CString& currentFolder)
                 + Quoted(FramesPattern(paths)),
             FfmpegPath(paths),
             {kNoQuestions, u"-i", LocalPathOf(paths.moviePath, currentFolder), u"-r", u"30", u"-vf", u"scale=-1:64",
-             u"-f", u"image2", pattern}};
+             u"-f", u"image2", kThreadsOption, kOneEncoderThread, pattern}};
 }
 
 ToolCommand ConverterCommand(const JobPaths& paths, bool withSound, const CString& currentFolder)

@@ -3,7 +3,8 @@
 // sound only) and for the frames, and Framepack. Each keeps the text of its
 // command line as the interpreter would have been given it, for the log,
 // with the paths as typed; the tools themselves get every path absolute
-// (LocalPathOf, from the current folder), and ffmpeg -nostdin first.
+// (LocalPathOf, from the current folder), ffmpeg -nostdin first, and the
+// frames' encoder one thread (-threads 1 before the frames' name).
 #pragma once
 
 #include "job_paths.h"
