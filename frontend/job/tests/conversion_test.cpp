@@ -133,6 +133,47 @@ TEST_F(Conversion, TheLogShowsThePathAsTyped)
 INSTANTIATE_TEST_SUITE_P(Conversion, RelativePaths, testing::ValuesIn(kRelatives),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Every picture of a numbered sequence, read by ffmpeg, as RGBA bytes one
+// after the other.
+std::string PixelsOf(const fs::path& pattern)
+{
+    const RunResult read = runProgram(ProgramFolder() / "ffmpeg",
+                                      {"-nostdin", "-v", "error", "-f", "image2", "-i", pattern.string(), "-f",
+                                       "rawvideo", "-pix_fmt", "rgba", "-"},
+                                      pattern.parent_path());
+    EXPECT_EQ(read.status, 0) << read.err;
+    return read.out;
+}
+
+// The job has ffmpeg store its frames on one thread rather than deflate
+// them on several: the pictures are those of ffmpeg's own defaults, pixel for
+// pixel (read back by ffmpeg), and Framepack makes the same .mox of them.
+TEST_F(Conversion, FramesHoldThePicturesOfFfmpegsOwnWay)
+{
+    const fs::path folder = root.path() / "movies";
+    const fs::path theirs = root.path() / "theirs";
+    fs::create_directories(folder);
+    fs::create_directories(theirs);
+    MakeMovie(folder / "clip.mp4", "320x180", 2, true);
+    ASSERT_EQ(Convert((folder / "clip.mp4").string(), true).size(), 1u);
+    const RunResult split = runProgram(ProgramFolder() / "ffmpeg",
+                                       {"-nostdin", "-v", "error", "-i", (folder / "clip.mp4").string(), "-r", "30",
+                                        "-vf", "scale=-1:64", "-f", "image2", (theirs / "clip%05d.png").string()},
+                                       theirs);
+    ASSERT_EQ(split.status, 0) << split.err;
+
+    ASSERT_EQ(FramesOf(folder / "temp", "clip").size(), FramesOf(theirs, "clip").size());
+    ASSERT_GE(FramesOf(theirs, "clip").size(), 60u);
+    const std::string mine = PixelsOf(folder / "temp" / "clip%05d.png");
+    ASSERT_FALSE(mine.empty());
+    EXPECT_TRUE(mine == PixelsOf(theirs / "clip%05d.png")) << "the frames have other pixels";
+    const RunResult packed = runFramepack({"/video", (theirs / "clip00001.png").string(), (theirs / "clip.mox").string(),
+                                           (folder / "temp" / "clip.wav").string()},
+                                          theirs);
+    ASSERT_EQ(packed.status, 0) << packed.out;
+    EXPECT_TRUE(ReadAll(folder / "clip.mox") == ReadAll(theirs / "clip.mox")) << "the .mox differs";
+}
+
 TEST_F(Conversion, ASecondJobClearsTheFirstJobsFilesOfThatBaseName)
 {
     const fs::path folder = root.path() / "movies";
