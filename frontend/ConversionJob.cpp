@@ -28,6 +28,69 @@ void ReportFailedStep(CWnd& owner, CJobWindow& job, const CString& message)
     job.RunModalLoop();
 }
 
+// Whether the job goes on after a step; a step that does not has closed or
+// reported the job itself.
+enum class Next { GoOn, Stop };
+
+// ffmpeg writes the frames and, with sound, side by side with that the sound
+// track: the two are independent. A movie without sound makes the sound step
+// end with an error, and the converter then writes silence. A sound step that
+// did not end by itself (killed, crashed) may have left a cut-off track: that
+// job fails.
+Next SplitTheMovie(CWnd& owner, CJobWindow& job, const JobPaths& paths, bool withSound, const CString& currentFolder)
+{
+    CJobWindow::Statuses split{0, 0};
+    if (withSound)
+        split = job.RunSideBySide(SoundTrackCommand(paths, currentFolder), FramesCommand(paths, currentFolder),
+                                  kSoundAndFramesStep);
+    else
+        split.main = job.Run(FramesCommand(paths, currentFolder), kFramesStep);
+    if (job.Cancelled()) {
+        job.CloseCancelled();
+        return Next::Stop;
+    }
+    if (split.main != 0) {
+        ReportFailedStep(owner, job, u"The frames step (ffmpeg) failed.");
+        return Next::Stop;
+    }
+    if (split.side == -1) {
+        ReportFailedStep(owner, job, u"The sound step (ffmpeg) failed.");
+        return Next::Stop;
+    }
+    return Next::GoOn;
+}
+
+// Framepack writes beside the output; only a whole new .mox takes the
+// earlier one's place, so whatever happens to this step, the earlier .mox
+// stays as it was until then.
+Next PackTheFrames(CWnd& owner, CJobWindow& job, const JobPaths& paths, bool withSound, const CString& currentFolder)
+{
+    const CString partial = PartialOutputPath(paths);
+    const int packed = job.Run(ConverterCommand(paths, withSound, currentFolder), kPackingStep);
+    if (job.Cancelled()) {
+        DeleteFile(partial);
+        job.CloseCancelled();
+        return Next::Stop;
+    }
+    if (packed != 0) {
+        DeleteFile(partial);
+        ReportFailedStep(owner, job, u"The converter step (Framepack) failed.");
+        return Next::Stop;
+    }
+    if (!IsRegularFile(partial)) {
+        ReportFailedStep(owner, job, u"The converter step (Framepack) wrote no .mox file.");
+        return Next::Stop;
+    }
+    if (const int error = MoveFileOver(partial, OutputPath(paths)); error != 0) {
+        DeleteFile(partial);
+        ReportFailedStep(owner, job,
+                         u"The converter step (Framepack) could not put the .mox in its place: \"" + OutputPath(paths)
+                             + u"\": " + ErrorText(error));
+        return Next::Stop;
+    }
+    return Next::GoOn;
+}
+
 }  // namespace
 
 void CReelwrightDlg::OnBnClickedConvert()
@@ -60,56 +123,10 @@ void CReelwrightDlg::OnBnClickedConvert()
     CJobWindow job(GetSafeHwnd());
     job.Delete(SoundTrackCleanup(paths));
     job.Delete(FramesCleanup(paths));
-
-    // The sound track and the frames are independent: ffmpeg writes them
-    // side by side. A movie without sound makes the sound step end with an
-    // error, and the converter then writes silence. A sound step that did
-    // not end by itself (killed, crashed) may have left a cut-off track:
-    // that job fails.
-    CJobWindow::Statuses split{0, 0};
-    if (withSound)
-        split = job.RunSideBySide(SoundTrackCommand(paths, currentFolder), FramesCommand(paths, currentFolder),
-                                  kSoundAndFramesStep);
-    else
-        split.main = job.Run(FramesCommand(paths, currentFolder), kFramesStep);
-    if (job.Cancelled()) {
-        job.CloseCancelled();
+    if (SplitTheMovie(*this, job, paths, withSound, currentFolder) == Next::Stop)
         return;
-    }
-    if (split.main != 0) {
-        ReportFailedStep(*this, job, u"The frames step (ffmpeg) failed.");
+    if (PackTheFrames(*this, job, paths, withSound, currentFolder) == Next::Stop)
         return;
-    }
-    if (split.side == -1) {
-        ReportFailedStep(*this, job, u"The sound step (ffmpeg) failed.");
-        return;
-    }
-
-    // Whatever happens to the converter step, the earlier .mox stays where
-    // it is until a whole new one takes its place.
-    const CString partial = PartialOutputPath(paths);
-    const int packed = job.Run(ConverterCommand(paths, withSound, currentFolder), kPackingStep);
-    if (job.Cancelled()) {
-        DeleteFile(partial);
-        job.CloseCancelled();
-        return;
-    }
-    if (packed != 0) {
-        DeleteFile(partial);
-        ReportFailedStep(*this, job, u"The converter step (Framepack) failed.");
-        return;
-    }
-    if (!IsRegularFile(partial)) {
-        ReportFailedStep(*this, job, u"The converter step (Framepack) wrote no .mox file.");
-        return;
-    }
-    if (const int error = MoveFileOver(partial, OutputPath(paths)); error != 0) {
-        DeleteFile(partial);
-        ReportFailedStep(*this, job,
-                         u"The converter step (Framepack) could not put the .mox in its place: \"" + OutputPath(paths)
-                             + u"\": " + ErrorText(error));
-        return;
-    }
     job.Close();
 
     MessageBox(u"コンバートが終了しました(Converte finished)", nullptr, MB_OK);

@@ -9,30 +9,31 @@
 #include "process_tree.h"
 #include "tool_process.h"
 
-#include <QPushButton>
-#include <QStandardPaths>
 
 #include <QApplication>
 #include <QFile>
 #include <QProcess>
-#include <QTimer>
+#include <QPushButton>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fcntl.h>
-#include <poll.h>
-#include <spawn.h>
-#include <sys/wait.h>
+#include <atomic>
 #include <chrono>
-#include <functional>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
+#include <functional>
 #include <optional>
+#include <poll.h>
 #include <random>
 #include <set>
+#include <spawn.h>
 #include <string>
 #include <sys/types.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -59,38 +60,56 @@ testing::AssertionResult HoldsTheEarlierMox(const fs::path& mox)
 }
 
 // While a job runs, watches the tools this process started: once the one
-// started as the program with the given argument is there, and the
-// condition holds, acts on it, once.
+// started as the program with the given argument is there and the condition
+// holds, it freezes the tool (SIGSTOP) if asked to, and then acts on it,
+// once, on the thread of the dialogs. The watching runs on a thread of its
+// own, so that it sees a short-lived tool however busy the dialogs are; a
+// frozen tool cannot end before the action reaches it.
 class Watcher {
 public:
-    Watcher(fs::path program, std::string argument, std::function<void(pid_t)> act,
+    enum class Freeze { No, Yes };
+
+    Watcher(fs::path program, std::string argument, Freeze freeze, std::function<void(pid_t)> act,
             std::function<bool()> ready = [] { return true; })
-        : program_(std::move(program)), argument_(std::move(argument)), act_(std::move(act)), ready_(std::move(ready))
+        : act_(std::move(act)),
+          thread_([this, program = std::move(program), argument = std::move(argument), freeze,
+                   ready = std::move(ready)] { Watch(program, argument, freeze, ready); })
     {
-        QObject::connect(&timer_, &QTimer::timeout, [this] { Look(); });
-        timer_.start(1);
     }
+    ~Watcher()
+    {
+        done_ = true;
+        thread_.join();
+    }
+    Watcher(const Watcher&) = delete;
+    Watcher& operator=(const Watcher&) = delete;
 
     bool acted() const { return acted_; }
 
 private:
-    void Look()
+    void Watch(const fs::path& program, const std::string& argument, Freeze freeze, const std::function<bool()>& ready)
     {
-        if (!ready_())
-            return;
-        if (const auto tool = FindDescendant(::getpid(), program_.string(), argument_)) {
-            timer_.stop();
-            acted_ = true;
-            act_(tool->pid);
+        while (!done_) {
+            if (ready()) {
+                if (const auto tool = FindDescendant(::getpid(), program.string(), argument)) {
+                    if (freeze == Freeze::Yes)
+                        ::kill(tool->pid, SIGSTOP);
+                    QMetaObject::invokeMethod(&context_, [this, pid = tool->pid] {
+                        acted_ = true;
+                        act_(pid);
+                    }, Qt::QueuedConnection);
+                    return;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
     }
 
-    fs::path program_;
-    std::string argument_;
     std::function<void(pid_t)> act_;
-    std::function<bool()> ready_;
-    QTimer timer_;
-    bool acted_ = false;
+    QObject context_;  // an action still queued when the watcher goes is dropped with it
+    std::atomic<bool> done_ = false;
+    std::atomic<bool> acted_ = false;
+    std::thread thread_;
 };
 
 void Kill(pid_t pid)
@@ -165,7 +184,7 @@ TEST_P(FfmpegKilled, IsAFailedStep)
     std::optional<fs::path> waitFor;
     if (c.waitFor != nullptr)
         waitFor = work / c.waitFor;
-    Watcher killer(ProgramFolder() / "ffmpeg", (work / c.argument).string(), Kill,
+    Watcher killer(ProgramFolder() / "ffmpeg", (work / c.argument).string(), Watcher::Freeze::Yes, Kill,
                    [&] { return !waitFor || fs::exists(*waitFor); });
     const std::vector<Box> boxes = Convert((folder / "clip.mp4").string(), true);
 
@@ -340,8 +359,8 @@ TEST_P(Cancelled, StopsEveryToolAndKeepsTheEarlierMox)
     WriteFile(folder / "clip.mox", kEarlierMox);
 
     bool clicked = false;
-    Watcher canceller(ProgramFolder() / c.program, (folder / c.argument).string(), [&](pid_t tool) {
-        ::kill(tool, SIGSTOP);
+    Watcher canceller(ProgramFolder() / c.program, (folder / c.argument).string(), Watcher::Freeze::Yes,
+                      [&](pid_t tool) {
         clicked = ClickCancel();
         if (!c.stuck)
             ::kill(tool, SIGCONT);
@@ -383,8 +402,8 @@ TEST_F(Conversion, ADamagedFrameKeepsTheEarlierMox)
     WriteFile(folder / "clip.mox", kEarlierMox);
 
     // Framepack is frozen as it starts and a frame far ahead of it damaged.
-    Watcher damager(ProgramFolder() / "Framepack", (folder / "clip.mox.part").string(), [&](pid_t framepack) {
-        ::kill(framepack, SIGSTOP);
+    Watcher damager(ProgramFolder() / "Framepack", (folder / "clip.mox.part").string(), Watcher::Freeze::Yes,
+                    [&](pid_t framepack) {
         const fs::path frame = work / "clip00250.png";
         fs::resize_file(frame, fs::file_size(frame) / 2);
         ::kill(framepack, SIGCONT);
@@ -463,7 +482,8 @@ TEST_P(TwoDialogs, NeverShareAWorkFolderName)
     // Once the first job writes its frames, Convert is pressed in the second dialog.
     std::vector<Box> secondBoxes;
     std::string secondLog;
-    Watcher presser(ProgramFolder() / "ffmpeg", (folder / "temp" / "clip%05d.png").string(), [&](pid_t) {
+    Watcher presser(ProgramFolder() / "ffmpeg", (folder / "temp" / "clip%05d.png").string(), Watcher::Freeze::No,
+                    [&](pid_t) {
         secondBoxes = Convert(second, (folder / c.second).string(), true);
         secondLog = jobLog;
     }, [&] { return fs::exists(folder / "temp" / "clip00002.png"); });

@@ -69,7 +69,39 @@ std::optional<ProcessInfo> ProcessOf(pid_t pid)
     return info;
 }
 
-std::vector<ProcessInfo> DescendantsOf(pid_t ancestor)
+namespace {
+
+// The children of the process, from the lists its threads keep; none when
+// the system keeps no such lists.
+std::optional<std::vector<pid_t>> ChildrenOf(pid_t parent)
+{
+    const fs::path tasks = fs::path("/proc") / std::to_string(parent) / "task";
+    std::error_code error;
+    std::vector<pid_t> children;
+    bool listed = false;
+    for (const fs::directory_entry& task : fs::directory_iterator(tasks, error)) {
+        const fs::path list = task.path() / "children";
+        if (!fs::exists(list, error))
+            continue;
+        listed = true;
+        const std::string text = ReadAll(list);
+        for (const char* at = text.c_str(); *at != '\0';) {
+            char* end = nullptr;
+            const long pid = std::strtol(at, &end, 10);
+            if (end == at)
+                break;
+            children.push_back(static_cast<pid_t>(pid));
+            at = end;
+        }
+    }
+    if (!listed)
+        return std::nullopt;
+    return children;
+}
+
+// Every process's parent read from /proc: slower, for systems that keep no
+// lists of children.
+std::vector<ProcessInfo> DescendantsByScan(pid_t ancestor)
 {
     std::multimap<pid_t, ProcessInfo> byParent;
     for (const pid_t pid : AllPids())
@@ -85,6 +117,26 @@ std::vector<ProcessInfo> DescendantsOf(pid_t ancestor)
             found.push_back(it->second);
             parents.push_back(it->second.pid);
         }
+    }
+    return found;
+}
+
+}  // namespace
+
+std::vector<ProcessInfo> DescendantsOf(pid_t ancestor)
+{
+    if (!ChildrenOf(ancestor))
+        return DescendantsByScan(ancestor);
+    std::vector<ProcessInfo> found;
+    std::vector<pid_t> parents = {ancestor};
+    while (!parents.empty()) {
+        const pid_t parent = parents.back();
+        parents.pop_back();
+        for (const pid_t child : ChildrenOf(parent).value_or(std::vector<pid_t>{}))
+            if (const auto info = ProcessOf(child)) {
+                found.push_back(*info);
+                parents.push_back(child);
+            }
     }
     return found;
 }
