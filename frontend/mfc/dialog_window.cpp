@@ -17,6 +17,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <utility>
 
 namespace mfc {
 namespace {
@@ -208,17 +209,24 @@ void DialogWindow::contextMenuEvent(QContextMenuEvent* event)
 
 // A dialog that accepts files takes them wherever they are dropped on it,
 // also on a control that would take a drop of its own (an edit box would
-// insert the file's address as text).
+// insert the file's address as text). The files are read as the drag
+// enters: some sources no longer hand their data over at the drop itself,
+// and a drag's files do not change on the way.
 bool DialogWindow::takeFileDrop(QEvent& event)
 {
     auto& drag = static_cast<QDropEvent&>(event);
-    DropFiles files{localFiles(*drag.mimeData())};
-    if (files.paths.empty())
+    if (event.type() == QEvent::DragEnter)
+        draggedFiles_ = localFiles(*drag.mimeData());
+    if (draggedFiles_.empty())
         return false;
     drag.setDropAction(Qt::CopyAction);
     drag.accept();
-    if (event.type() == QEvent::Drop)
+    if (event.type() == QEvent::Drop) {
+        std::vector<CString> dropped = localFiles(*drag.mimeData());
+        DropFiles files{dropped.empty() ? std::exchange(draggedFiles_, {}) : std::move(dropped)};
+        draggedFiles_.clear();
         wnd_.SendMessage(WM_DROPFILES, reinterpret_cast<WPARAM>(static_cast<HDROP>(&files)));
+    }
     return true;
 }
 

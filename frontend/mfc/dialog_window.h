@@ -3,6 +3,7 @@
 #pragma once
 
 #include "dialog_layout.h"
+#include "cstring.h"
 #include "resources.h"
 
 #include <QDialog>
@@ -41,6 +42,7 @@ private:
     CWnd& wnd_;
     DialogBaseUnits units_;
     std::vector<QWidget*> tabStops_;
+    std::vector<CString> draggedFiles_;  // of the drag under way
 };
 
 } // namespace mfc

@@ -114,7 +114,8 @@ void ToolProcess::TakeEnd()
     ended_ = true;
     killTimer_.stop();
     // What the tool started may outlive it. The group's number cannot go to
-    // another group while any of them is alive, so this reaches only them.
+    // another group while any of them is alive, and is handed out again only
+    // after every other number has been, so this reaches only them.
     if (stopping_)
         SignalGroup(SIGKILL);
     if (waiting_ != nullptr)

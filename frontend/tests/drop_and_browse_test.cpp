@@ -43,12 +43,16 @@ TEST(DragQueryFile, CountsMeasuresAndCopiesThePaths)
 }
 
 // Sends a drag over the widget and drops it, as the window system would.
-void Drop(QWidget* target, const QList<QUrl>& urls)
+// Some sources no longer hand their data over at the drop itself.
+enum class AtTheDrop { DataThere, DataGone };
+
+void Drop(QWidget* target, const QList<QUrl>& urls, AtTheDrop atTheDrop = AtTheDrop::DataThere)
 {
     QMimeData data;
     data.setUrls(urls);
     if (!urls.isEmpty())
         data.setText(urls.front().toString());
+    QMimeData gone;
     const QPointF at(target->width() / 2.0, target->height() / 2.0);
     QDragEnterEvent enter(at.toPoint(), Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, &data, Qt::LeftButton,
                           Qt::NoModifier);
@@ -58,7 +62,8 @@ void Drop(QWidget* target, const QList<QUrl>& urls)
     QDragMoveEvent move(at.toPoint(), Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, &data, Qt::LeftButton,
                         Qt::NoModifier);
     QApplication::sendEvent(target, &move);
-    QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction | Qt::LinkAction,
+                    atTheDrop == AtTheDrop::DataThere ? &data : &gone, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &drop);
 }
 
@@ -79,6 +84,7 @@ TEST_F(DropAndBrowse, AFileDroppedAnywhereOnTheDialogGoesIntoThePathBox)
         std::function<QWidget*()> target;
         QList<QUrl> urls;
         QString expected;  // the path box afterwards
+        AtTheDrop atTheDrop = AtTheDrop::DataThere;
     };
     const Case cases[] = {
         {"on_the_dialog", [&] { return dlg.GetSafeHwnd(); }, {QUrl::fromLocalFile(movie)}, movie},
@@ -88,6 +94,9 @@ TEST_F(DropAndBrowse, AFileDroppedAnywhereOnTheDialogGoesIntoThePathBox)
         {"several_files_the_first", [&] { return dlg.GetSafeHwnd(); },
          {QUrl::fromLocalFile(QStringLiteral("/m/first.mp4")), QUrl::fromLocalFile(QStringLiteral("/m/second.mp4"))},
          QStringLiteral("/m/first.mp4")},
+        // The files the drag came with, when the source hands nothing over at the drop.
+        {"data_gone_at_the_drop", [&] { return static_cast<QWidget*>(pathBox()); }, {QUrl::fromLocalFile(movie)},
+         movie, AtTheDrop::DataGone},
         // An address that names no local file is no file: the box keeps its text.
         {"no_local_file", [&] { return dlg.GetSafeHwnd(); }, {QUrl(QStringLiteral("http://example.com/a.mp4"))},
          QStringLiteral("typed")},
@@ -95,7 +104,7 @@ TEST_F(DropAndBrowse, AFileDroppedAnywhereOnTheDialogGoesIntoThePathBox)
     for (const Case& c : cases) {
         runModal(dlg, [&] {
             pathBox()->setText(QStringLiteral("typed"));
-            Drop(c.target(), c.urls);
+            Drop(c.target(), c.urls, c.atTheDrop);
             EXPECT_EQ(pathBox()->text().toStdString(), c.expected.toStdString()) << c.name;
         });
     }

@@ -3,9 +3,16 @@
 // and packed by Framepack, up to the message box.
 #include "conversion_support.h"
 
+#include "x_display.h"
+
+#include <QFile>
+
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <set>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -172,6 +179,56 @@ TEST_F(Conversion, FramesHoldThePicturesOfFfmpegsOwnWay)
                                           theirs);
     ASSERT_EQ(packed.status, 0) << packed.out;
     EXPECT_TRUE(ReadAll(folder / "clip.mox") == ReadAll(theirs / "clip.mox")) << "the .mox differs";
+}
+
+// The real Reelwright on a display of the test's own: a movie dragged from
+// another program with the mouse (xdotool) and dropped on the dialog goes
+// into the path box, and Enter converts it.
+TEST_F(Conversion, AMovieDroppedOnTheRealDialogConverts)
+{
+    const XTools x = FindXTools();
+    if (x.xvfb.empty())
+        GTEST_SKIP() << "needs Xvfb and xdotool (scripts/install-deps.sh installs them)";
+    const fs::path folder = root.path() / "movies";
+    fs::create_directory(folder);
+    MakeMovie(folder / "clip.mp4", "160x120", 1, true);
+
+    XServer server(x.xvfb);
+    ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+    const std::vector<std::string> environment =
+        EnvironmentWith({"DISPLAY=" + server.display(), "QT_QPA_PLATFORM=xcb"});
+    Child reelwright({(ProgramFolder() / "Reelwright").string()}, environment);
+    Child source({(ProgramFolder() / "drag_source").string(), (folder / "clip.mp4").string()}, environment);
+    const auto dialog = Xdotool(x.xdotool, server.display(), {"search", "--sync", "--name", "^Reelwright$"});
+    const auto from = Xdotool(x.xdotool, server.display(), {"search", "--sync", "--name", "^drag source$"});
+    ASSERT_TRUE(dialog && from);
+    const std::string dialogWindow = dialog->substr(0, dialog->find('\n'));
+    const auto target = PlaceOf(x.xdotool, server.display(), dialogWindow);
+    const auto start = PlaceOf(x.xdotool, server.display(), from->substr(0, from->find('\n')));
+    ASSERT_TRUE(target && start);
+
+    // Pressed on the source, moved in steps to the middle of the dialog, let go.
+    const int fromX = start->x + start->width / 2;
+    const int fromY = start->y + start->height / 2;
+    const int toX = target->x + target->width / 2;
+    const int toY = target->y + target->height / 2;
+    ASSERT_TRUE(Xdotool(x.xdotool, server.display(),
+                        {"mousemove", QString::number(fromX), QString::number(fromY), "sleep", "0.2", "mousedown", "1",
+                         "sleep", "0.2"}));
+    for (int step = 1; step <= 20; ++step)
+        ASSERT_TRUE(Xdotool(x.xdotool, server.display(),
+                            {"mousemove", QString::number(fromX + (toX - fromX) * step / 20),
+                             QString::number(fromY + (toY - fromY) * step / 20), "sleep", "0.02"}));
+    ASSERT_TRUE(Xdotool(x.xdotool, server.display(), {"sleep", "0.2", "mouseup", "1"}));
+
+    // The focus is still on Convert.
+    ASSERT_TRUE(Xdotool(x.xdotool, server.display(),
+                        {"windowfocus", "--sync", QString::fromStdString(dialogWindow), "key", "Return"}));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!fs::exists(folder / "clip.mox") && std::chrono::steady_clock::now() < end)
+        ::usleep(10000);
+    reelwright.End(SIGKILL);
+    ExpectMoxOfFrames(folder / "clip.mox", folder / "temp", "clip", true);
 }
 
 TEST_F(Conversion, ASecondJobClearsTheFirstJobsFilesOfThatBaseName)

@@ -7,14 +7,13 @@
 
 #include "fault_support.h"
 #include "process_tree.h"
+#include "x_display.h"
 #include "tool_process.h"
 
 
 #include <QApplication>
 #include <QFile>
-#include <QProcess>
 #include <QPushButton>
-#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -23,13 +22,10 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
 #include <functional>
 #include <optional>
-#include <poll.h>
 #include <random>
 #include <set>
-#include <spawn.h>
 #include <string>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -513,125 +509,14 @@ INSTANTIATE_TEST_SUITE_P(Job, TwoDialogs, testing::ValuesIn(kClashes),
 
 // --- Reelwright killed ------------------------------------------------------
 
-// A program started by the test without a shell; killed and waited for at
-// the end of the scope if it is still there.
-class Child {
-public:
-    // extraFd, when not -1, becomes descriptor 3 of the child; it must not
-    // be 3 itself (a copy onto itself would keep its close-on-exec).
-    Child(const std::vector<std::string>& arguments, const std::vector<std::string>& environment, int extraFd = -1)
-    {
-        std::vector<char*> argv;
-        for (const std::string& argument : arguments)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        std::vector<char*> envp;
-        for (const std::string& variable : environment)
-            envp.push_back(const_cast<char*>(variable.c_str()));
-        envp.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        if (extraFd >= 0)
-            posix_spawn_file_actions_adddup2(&actions, extraFd, 3);
-        if (::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
-            pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    ~Child() { End(SIGKILL); }
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-
-    pid_t pid() const { return pid_; }
-    void End(int signal)
-    {
-        if (pid_ <= 0)
-            return;
-        ::kill(pid_, signal);
-        ::waitpid(pid_, nullptr, 0);
-        pid_ = -1;
-    }
-
-private:
-    pid_t pid_ = -1;
-};
-
-std::vector<std::string> EnvironmentWith(const std::vector<std::string>& changes)
-{
-    std::vector<std::string> environment;
-    for (char** variable = environ; *variable != nullptr; ++variable) {
-        const std::string entry = *variable;
-        const std::string name = entry.substr(0, entry.find('='));
-        if (std::none_of(changes.begin(), changes.end(), [&](const std::string& c) { return c.starts_with(name + "="); }))
-            environment.push_back(entry);
-    }
-    environment.insert(environment.end(), changes.begin(), changes.end());
-    return environment;
-}
-
-// An X server of the test's own, on a display number it picks itself.
-class XServer {
-public:
-    explicit XServer(const std::string& xvfb)
-    {
-        int pipe[2];
-        if (::pipe2(pipe, O_CLOEXEC) != 0)
-            return;
-        const int writeEnd = ::fcntl(pipe[1], F_DUPFD_CLOEXEC, 10);
-        ::close(pipe[1]);
-        server_ = std::make_unique<Child>(
-            std::vector<std::string>{xvfb, "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
-            EnvironmentWith({}), writeEnd);
-        ::close(writeEnd);
-        // The number comes with a line end of its own, in a write of its
-        // own; the server gives up if that one finds the pipe closed.
-        std::string number;
-        pollfd ready{pipe[0], POLLIN, 0};
-        char c = 0;
-        while (::poll(&ready, 1, 20000) == 1 && ::read(pipe[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        if (c == '\n')
-            display_ = ":" + number;
-        ::close(pipe[0]);
-    }
-    ~XServer()
-    {
-        if (server_)
-            server_->End(SIGTERM);
-    }
-
-    const std::string& display() const { return display_; }
-
-private:
-    std::unique_ptr<Child> server_;
-    std::string display_;
-};
-
-// xdotool with these arguments against the display; true when it succeeded.
-bool Xdotool(const std::string& xdotool, const std::string& display, const QStringList& arguments)
-{
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("DISPLAY", QString::fromStdString(display));
-    process.setProcessEnvironment(environment);
-    process.start(QString::fromStdString(xdotool), arguments);
-    if (process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
-        return true;
-    ADD_FAILURE() << "xdotool on " << display << ": " << process.readAllStandardError().toStdString();
-    return false;
-}
-
 // The real Reelwright on a display of the test's own, driven by the keyboard
 // as a user drives it, killed while Framepack writes: the earlier .mox stays
 // where it is, the cut-off one lies beside it as clip.mox.part, Framepack
 // dies with Reelwright, and the next job on the movie runs.
 TEST_F(Conversion, AKilledReelwrightLeavesTheEarlierMoxInPlace)
 {
-    const std::string xvfb = QStandardPaths::findExecutable("Xvfb").toStdString();
-    const std::string xdotool = QStandardPaths::findExecutable("xdotool").toStdString();
-    if (xvfb.empty() || xdotool.empty())
+    const XTools x = FindXTools();
+    if (x.xvfb.empty())
         GTEST_SKIP() << "needs Xvfb and xdotool (scripts/install-deps.sh installs them)";
     const fs::path folder = root.path() / "movies";
     fs::create_directory(folder);
@@ -639,19 +524,19 @@ TEST_F(Conversion, AKilledReelwrightLeavesTheEarlierMoxInPlace)
     WriteFile(folder / "clip.mox", kEarlierMox);
     const fs::path partial = folder / "clip.mox.part";
 
-    XServer server(xvfb);
+    XServer server(x.xvfb);
     ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
     Child reelwright({(ProgramFolder() / "Reelwright").string()},
                      EnvironmentWith({"DISPLAY=" + server.display(), "QT_QPA_PLATFORM=xcb"}));
     ASSERT_GT(reelwright.pid(), 0);
     // The focus starts on Convert; two Tabs lead to the path box, and Enter
     // in it presses Convert.
-    ASSERT_TRUE(Xdotool(xdotool, server.display(),
+    ASSERT_TRUE(Xdotool(x.xdotool, server.display(),
                         {"search", "--sync", "--name", "^Reelwright$", "windowfocus", "--sync", "%1", "key", "--delay",
                          "50", "Tab", "Tab"}));
-    ASSERT_TRUE(Xdotool(xdotool, server.display(),
+    ASSERT_TRUE(Xdotool(x.xdotool, server.display(),
                         {"type", "--delay", "2", QFile::decodeName((folder / "clip.mp4").c_str())}));
-    ASSERT_TRUE(Xdotool(xdotool, server.display(), {"key", "Return"}));
+    ASSERT_TRUE(Xdotool(x.xdotool, server.display(), {"key", "Return"}));
 
     std::optional<ProcessInfo> framepack;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
