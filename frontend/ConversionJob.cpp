@@ -1,7 +1,9 @@
 // The conversion job: Convert turns the movie named in the path box into a
-// .mox file beside it. ffmpeg splits the movie into frames (and, with sound,
-// a sound track) in the work folder, Framepack packs them; the job window
-// shows both at work, and the dialog takes no input until the job is over.
+// .mox file beside it. ffmpeg splits the movie into frames and, side by
+// side with that, a sound track in the work folder; Framepack packs them
+// into a file beside the output, which takes the output's place only once
+// it is whole. The job window shows the tools at work and lets the user
+// cancel; the dialog takes no input until the job is over.
 #include "ReelwrightDlg.h"
 
 #include "job_checks.h"
@@ -9,16 +11,84 @@
 #include "job_paths.h"
 #include "file_system.h"
 #include "job_window.h"
+#include "work_lock.h"
 
 namespace {
 
+constexpr const char16_t* kSoundAndFramesStep = u"音声とフレーム(Sound and frames)";
+constexpr const char16_t* kFramesStep = u"フレーム(Frames)";
+constexpr const char16_t* kPackingStep = u"パック(Packing)";
+
 // The job window keeps the log of the failed step readable behind the
 // message and until the user closes it.
-void ReportFailedStep(CWnd& owner, CJobWindow& job, const char16_t* message)
+void ReportFailedStep(CWnd& owner, CJobWindow& job, const CString& message)
 {
     job.ShowFailed();
-    owner.MessageBox(message, u"Error", MB_OK);
+    owner.MessageBox(message.c_str(), u"Error", MB_OK);
     job.RunModalLoop();
+}
+
+// Whether the job goes on after a step; a step that does not has closed or
+// reported the job itself.
+enum class Next { GoOn, Stop };
+
+// ffmpeg writes the frames and, with sound, side by side with that the sound
+// track: the two are independent. A movie without sound makes the sound step
+// end with an error, and the converter then writes silence. A sound step that
+// did not end by itself (killed, crashed) may have left a cut-off track: that
+// job fails.
+Next SplitTheMovie(CWnd& owner, CJobWindow& job, const JobPaths& paths, bool withSound, const CString& currentFolder)
+{
+    CJobWindow::Statuses split{0, 0};
+    if (withSound)
+        split = job.RunSideBySide(SoundTrackCommand(paths, currentFolder), FramesCommand(paths, currentFolder),
+                                  kSoundAndFramesStep);
+    else
+        split.main = job.Run(FramesCommand(paths, currentFolder), kFramesStep);
+    if (job.Cancelled()) {
+        job.CloseCancelled();
+        return Next::Stop;
+    }
+    if (split.main != 0) {
+        ReportFailedStep(owner, job, u"The frames step (ffmpeg) failed.");
+        return Next::Stop;
+    }
+    if (split.side == -1) {
+        ReportFailedStep(owner, job, u"The sound step (ffmpeg) failed.");
+        return Next::Stop;
+    }
+    return Next::GoOn;
+}
+
+// Framepack writes beside the output; only a whole new .mox takes the
+// earlier one's place, so whatever happens to this step, the earlier .mox
+// stays as it was until then.
+Next PackTheFrames(CWnd& owner, CJobWindow& job, const JobPaths& paths, bool withSound, const CString& currentFolder)
+{
+    const CString partial = PartialOutputPath(paths);
+    const int packed = job.Run(ConverterCommand(paths, withSound, currentFolder), kPackingStep);
+    if (job.Cancelled()) {
+        DeleteFile(partial);
+        job.CloseCancelled();
+        return Next::Stop;
+    }
+    if (packed != 0) {
+        DeleteFile(partial);
+        ReportFailedStep(owner, job, u"The converter step (Framepack) failed.");
+        return Next::Stop;
+    }
+    if (!IsRegularFile(partial)) {
+        ReportFailedStep(owner, job, u"The converter step (Framepack) wrote no .mox file.");
+        return Next::Stop;
+    }
+    if (const int error = MoveFileOver(partial, OutputPath(paths)); error != 0) {
+        DeleteFile(partial);
+        ReportFailedStep(owner, job,
+                         u"The converter step (Framepack) could not put the .mox in its place: \"" + OutputPath(paths)
+                             + u"\": " + ErrorText(error));
+        return Next::Stop;
+    }
+    return Next::GoOn;
 }
 
 }  // namespace
@@ -30,7 +100,7 @@ void CReelwrightDlg::OnBnClickedConvert()
     const CString programPath = GetModuleFileName();
 
     if (!HoldsFolder(moviePath)) {
-        MessageBox(u"Invalid movie path.", u"Error", MB_OK);
+        MessageBox(RefusalOfPathWithoutFolder(moviePath).c_str(), u"Error", MB_OK);
         return;
     }
     const JobPaths paths = JobPathsOf(programPath, moviePath);
@@ -40,30 +110,23 @@ void CReelwrightDlg::OnBnClickedConvert()
     }
 
     CreateDirectory(paths.workFolder);
+    // Held until the handler returns. Where no lock file can be made, the
+    // job cannot change the work folder either, and goes on to fail there.
+    const WorkLock lock = WorkLock::Take(paths.workFolder, paths.baseName);
+    if (lock.outcome() == WorkLock::Outcome::Held) {
+        MessageBox(RefusalOfHeldWork(paths).c_str(), u"Error", MB_OK);
+        return;
+    }
 
+    const CString currentFolder = GetCurrentDirectory();
     const bool withSound = m_withSoundCheck.SendMessage(BM_GETCHECK) == BST_CHECKED;
     CJobWindow job(GetSafeHwnd());
     job.Delete(SoundTrackCleanup(paths));
     job.Delete(FramesCleanup(paths));
-    // A movie without sound makes ffmpeg end with an error here, and the
-    // converter then writes silence. An ffmpeg that did not end by itself
-    // (killed, crashed) may have left a cut-off sound track: that job fails.
-    if (withSound && job.Run(SoundTrackCommand(paths)) == -1) {
-        ReportFailedStep(*this, job, u"The sound step (ffmpeg) failed.");
+    if (SplitTheMovie(*this, job, paths, withSound, currentFolder) == Next::Stop)
         return;
-    }
-    if (job.Run(FramesCommand(paths)) != 0) {
-        ReportFailedStep(*this, job, u"The frames step (ffmpeg) failed.");
+    if (PackTheFrames(*this, job, paths, withSound, currentFolder) == Next::Stop)
         return;
-    }
-    if (job.Run(ConverterCommand(paths, withSound)) != 0) {
-        ReportFailedStep(*this, job, u"The converter step (Framepack) failed.");
-        return;
-    }
-    if (!IsRegularFile(OutputPath(paths))) {
-        ReportFailedStep(*this, job, u"The converter step (Framepack) wrote no .mox file.");
-        return;
-    }
     job.Close();
 
     MessageBox(u"コンバートが終了しました(Converte finished)", nullptr, MB_OK);

@@ -1,6 +1,23 @@
 #include "ReelwrightDlg.h"
 
 #include "AboutDlg.h"
+#include "file_system.h"
+
+#include <string>
+
+namespace {
+
+// The folder of a path typed in the box: what comes before its last '/'
+// ("/" for a file at the root); none without a '/'.
+CString FolderOfPath(const CString& path)
+{
+    const int lastSlash = path.ReverseFind(u'/');
+    if (lastSlash < 0)
+        return CString();
+    return lastSlash == 0 ? CString(u"/") : path.Left(lastSlash);
+}
+
+} // namespace
 
 CReelwrightDlg::CReelwrightDlg() : CDialog(IDD, nullptr)
 {
@@ -18,6 +35,7 @@ BEGIN_MESSAGE_MAP(CReelwrightDlg, CDialog)
     ON_WM_SYSCOMMAND()
     ON_WM_PAINT()
     ON_WM_QUERYDRAGICON()
+    ON_WM_DROPFILES()
     ON_BN_CLICKED(IDOK, &CReelwrightDlg::OnBnClickedConvert)  // the conversion job: ConversionJob.cpp
     ON_BN_CLICKED(IDC_BROWSE, &CReelwrightDlg::OnBnClickedBrowse)
 END_MESSAGE_MAP()
@@ -45,6 +63,9 @@ BOOL CReelwrightDlg::OnInitDialog()
     SetIcon(m_hIcon, FALSE);
 
     m_withSoundCheck.SetCheck(BST_CHECKED);
+
+    // A movie file dropped anywhere on the dialog goes into the path box.
+    DragAcceptFiles();
 
     return TRUE; // the focus goes to the first tab stop, Convert
 }
@@ -83,10 +104,29 @@ void CReelwrightDlg::OnPaint()
 // The cursor shown while the minimised window is dragged.
 HCURSOR CReelwrightDlg::OnQueryDragIcon() { return static_cast<HCURSOR>(m_hIcon); }
 
+// The first file dropped takes the place of the text in the path box.
+void CReelwrightDlg::OnDropFiles(HDROP hDropInfo)
+{
+    if (DragQueryFile(hDropInfo, 0xFFFFFFFF, nullptr, 0) > 0) {
+        const UINT length = DragQueryFile(hDropInfo, 0, nullptr, 0);
+        std::u16string path(length + 1, u'\0');
+        DragQueryFile(hDropInfo, 0, path.data(), length + 1);
+        path.resize(length);
+        m_moviePathEdit.SetWindowText(CString(path));
+    }
+    DragFinish(hDropInfo);
+}
+
 void CReelwrightDlg::OnBnClickedBrowse()
 {
     CFileDialog dlg(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                     u"movie file|*.mp4|movie file|*.avi|movie file|*.mpg|movie file|*.mpeg|全てのファイル|*.*||");
+    // The dialog opens in the folder of the path in the box, when that is one.
+    CString typed;
+    m_moviePathEdit.GetWindowText(typed);
+    const CString folder = FolderOfPath(typed);
+    if (!folder.IsEmpty() && IsDirectory(folder))
+        dlg.m_ofn.lpstrInitialDir = folder.c_str();
     dlg.DoModal();
     const CString path = dlg.GetPathName();
     if (!path.IsEmpty())

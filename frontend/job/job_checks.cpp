@@ -1,21 +1,40 @@
 #include "job_checks.h"
 
-#include "job_commands.h"
 #include "file_system.h"
+
+namespace {
+
+CString Naming(const char16_t* message, const CString& path)
+{
+    return message + CString(u": \"") + path + u"\"";
+}
+
+}  // namespace
+
+CString RefusalOfPathWithoutFolder(const CString& moviePath)
+{
+    return Naming(u"Invalid movie path", moviePath);
+}
 
 CString RefusalOf(const JobPaths& paths)
 {
     // A path that ends in '/' or a name that is only an extension: the
     // clean-up would take every frame of the work folder.
     if (paths.baseName.IsEmpty())
-        return u"No movie file in the movie path.";
+        return Naming(u"No movie file in the movie path", paths.moviePath);
     if (!PathExists(paths.moviePath))
-        return u"Movie file not found.";
+        return Naming(u"Movie file not found", paths.moviePath);
     if (!IsRegularFile(paths.moviePath))
-        return u"The movie path is not a file.";
+        return Naming(u"The movie path is not a file", paths.moviePath);
     if (!IsExecutableFile(FfmpegPath(paths)))
-        return u"ffmpeg not found or not executable: " + FfmpegPath(paths);
+        return Naming(u"ffmpeg not found or not executable", FfmpegPath(paths));
     if (!IsExecutableFile(FramepackPath(paths)))
-        return u"Framepack not found or not executable: " + FramepackPath(paths);
+        return Naming(u"Framepack not found or not executable", FramepackPath(paths));
     return CString();
+}
+
+CString RefusalOfHeldWork(const JobPaths& paths)
+{
+    return Naming(u"Another job is converting a movie of this name in the work folder",
+                  paths.workFolder + u"/" + paths.baseName);
 }

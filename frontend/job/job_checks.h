@@ -1,9 +1,18 @@
 // What a job checks before it creates, deletes or starts anything: that the
 // movie path names a movie file that is there, and that both tools lie
-// runnable in the program folder.
+// runnable in the program folder. Each refusal names the path as the
+// program saw it, in quotes, so that a blank at its end or a ~ (which
+// nothing expands here) can be seen.
 #pragma once
 
 #include "job_paths.h"
 
+// The message for a movie path without a '/': Invalid movie path: "clip.mp4".
+CString RefusalOfPathWithoutFolder(const CString& moviePath);
+
 // The message that turns the job away, or an empty text when it may run.
 CString RefusalOf(const JobPaths& paths);
+
+// The message for a job whose base name another job in the work folder
+// holds (see WorkLock).
+CString RefusalOfHeldWork(const JobPaths& paths);

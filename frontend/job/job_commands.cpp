@@ -16,6 +16,24 @@ CString AsPatternText(const CString& text)
     return escaped;
 }
 
+// ffmpeg's input is /dev/null: it has nothing to ask, and its "Press [q] to
+// stop" would only tell the user of a key that does nothing.
+constexpr const char16_t* kNoQuestions = u"-nostdin";
+
+// The PNG encoder on threads of its own hands every tiny picture from
+// thread to thread for more than encoding it costs: on one thread the
+// frames step takes about a sixth less processor time, and the files are the
+// same, byte for byte. The decoder keeps its threads.
+constexpr const char16_t* kThreadsOption = u"-threads";
+constexpr const char16_t* kOneEncoderThread = u"1";
+
+// The frames live for the converter's one read: they are stored, not
+// deflated. The pictures are the same, pixel for pixel, and so is the .mox;
+// the frames step and the packing take about a tenth less time, the files
+// are larger (README, Speed).
+constexpr const char16_t* kCompressionOption = u"-compression_level";
+constexpr const char16_t* kStored = u"0";
+
 }  // namespace
 
 DeleteCommand SoundTrackCleanup(const JobPaths& paths)
@@ -29,32 +47,37 @@ DeleteCommand FramesCleanup(const JobPaths& paths)
             paths.baseName, u".png", true};
 }
 
-ToolCommand SoundTrackCommand(const JobPaths& paths)
+ToolCommand SoundTrackCommand(const JobPaths& paths, const CString& currentFolder)
 {
     return {FfmpegPath(paths) + u" -i " + Quoted(paths.moviePath) + u" -ac 1 -acodec pcm_u8 -ar 30720 "
                 + Quoted(SoundTrackPath(paths)),
             FfmpegPath(paths),
-            {u"-i", paths.moviePath, u"-ac", u"1", u"-acodec", u"pcm_u8", u"-ar", u"30720", SoundTrackPath(paths)}};
+            {kNoQuestions, u"-i", LocalPathOf(paths.moviePath, currentFolder), u"-ac", u"1", u"-acodec", u"pcm_u8",
+             u"-ar", u"30720", LocalPathOf(SoundTrackPath(paths), currentFolder)}};
 }
 
-ToolCommand FramesCommand(const JobPaths& paths)
+ToolCommand FramesCommand(const JobPaths& paths, const CString& currentFolder)
 {
-    const CString pattern = AsPatternText(paths.workFolder + u"/" + paths.baseName) + u"%05d.png";
+    const CString pattern =
+        AsPatternText(LocalPathOf(paths.workFolder, currentFolder) + u"/" + paths.baseName) + u"%05d.png";
     return {FfmpegPath(paths) + u" -i " + Quoted(paths.moviePath) + u" -r 30 -vf scale=-1:64 -f image2 "
                 + Quoted(FramesPattern(paths)),
             FfmpegPath(paths),
-            {u"-i", paths.moviePath, u"-r", u"30", u"-vf", u"scale=-1:64", u"-f", u"image2", pattern}};
+            {kNoQuestions, u"-i", LocalPathOf(paths.moviePath, currentFolder), u"-r", u"30", u"-vf", u"scale=-1:64",
+             u"-f", u"image2", kThreadsOption, kOneEncoderThread, kCompressionOption, kStored, pattern}};
 }
 
-ToolCommand ConverterCommand(const JobPaths& paths, bool withSound)
+ToolCommand ConverterCommand(const JobPaths& paths, bool withSound, const CString& currentFolder)
 {
     const CString framepack = FramepackPath(paths);
     const CString firstFrame = FirstFramePath(paths);
-    const CString output = OutputPath(paths);
+    const CString output = PartialOutputPath(paths);
     const CString soundTrack = SoundTrackPath(paths);
+    const CString localFirstFrame = LocalPathOf(firstFrame, currentFolder);
+    const CString localOutput = LocalPathOf(output, currentFolder);
     if (withSound)
         return {framepack + u" /video " + Quoted(firstFrame) + u" " + Quoted(output) + u" " + Quoted(soundTrack),
                 framepack,
-                {u"/video", firstFrame, output, soundTrack}};
-    return {framepack + u" " + Quoted(firstFrame) + u" " + Quoted(output), framepack, {firstFrame, output}};
+                {u"/video", localFirstFrame, localOutput, LocalPathOf(soundTrack, currentFolder)}};
+    return {framepack + u" " + Quoted(firstFrame) + u" " + Quoted(output), framepack, {localFirstFrame, localOutput}};
 }

@@ -62,6 +62,19 @@ CString OutputPath(const JobPaths& paths)
     return paths.movieFolder + u"/" + paths.baseName + u".mox";
 }
 
+CString PartialOutputPath(const JobPaths& paths)
+{
+    return OutputPath(paths) + u".part";
+}
+
+CString LocalPathOf(const CString& path, const CString& currentFolder)
+{
+    if (path.Find(u'/') == 0)
+        return path;
+    const bool endsInSlash = !currentFolder.IsEmpty() && currentFolder[currentFolder.GetLength() - 1] == u'/';
+    return currentFolder + (endsInSlash ? u"" : u"/") + path;
+}
+
 CString FfmpegPath(const JobPaths& paths)
 {
     return paths.programFolder + u"/ffmpeg";

@@ -36,6 +36,16 @@ CString SoundTrackPath(const JobPaths& paths);   // work folder/base.wav
 CString FramesPattern(const JobPaths& paths);    // work folder/base%05d.png
 CString FirstFramePath(const JobPaths& paths);   // work folder/base00001.png
 CString OutputPath(const JobPaths& paths);       // movie folder/base.mox
+// Where Framepack writes the .mox; the job puts it over the output only
+// once Framepack has ended well, so the output path always holds a whole
+// .mox: the earlier one until then. Beside the output, on its file system.
+CString PartialOutputPath(const JobPaths& paths);  // movie folder/base.mox.part
+
+// A path as the tools are given it: absolute, the current folder in front
+// of a relative one. ffmpeg reads a relative path such as "http://host/a.mp4"
+// or "ab:c/a.mp4" as an address or a protocol, and Framepack takes one such
+// as "-clips/a.png" for an option; an absolute path is only ever a file.
+CString LocalPathOf(const CString& path, const CString& currentFolder);
 
 // The tools, looked up in the program folder.
 CString FfmpegPath(const JobPaths& paths);       // program folder/ffmpeg

@@ -2,37 +2,102 @@
 
 #include "cstring_qt.h"
 #include "file_system.h"
+#include "job_time.h"
 #include "tool_output.h"
 #include "tool_process.h"
 
 #include <QCloseEvent>
 #include <QDialog>
 #include <QFontDatabase>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QString>
 #include <QStringList>
+#include <QTextCursor>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
 // The log keeps the last lines of a very long job, where a failure shows.
 constexpr int kLogLines = 20000;
+// The time shown moves on while a tool is quiet.
+constexpr std::chrono::seconds kTimeTick{1};
 
 QString ToolText(std::string_view toolText)
 {
     return QString::fromStdU16String(DecodeToolText(toolText));
 }
 
+QString ExitStatusText(int status)
+{
+    return QStringLiteral("(exit status %1)").arg(status);
+}
+
+// The lines of a tool that runs beside another: they go into the log right
+// under the tool's own command line, however much the other tool has
+// written below it meanwhile. Its progress reports are left out: the other
+// tool's show below the log.
+class LogSection {
+public:
+    // Starts at the end of the log as it is now.
+    explicit LogSection(QPlainTextEdit& log) : log_(log), cursor_(log.document())
+    {
+        cursor_.movePosition(QTextCursor::End);
+        // What is added at this point by others goes after the section.
+        cursor_.setKeepPositionOnInsert(true);
+    }
+
+    void Take(std::string_view chunk)
+    {
+        for (const OutputLine& line : lines_.Feed(chunk))
+            if (!line.replaceable)
+                Add(ToolText(line.bytes));
+    }
+
+    void End(int status)
+    {
+        if (auto last = lines_.Finish())
+            Add(ToolText(last->bytes));
+        Add(ExitStatusText(status));
+    }
+
+private:
+    void Add(const QString& line)
+    {
+        // Text added at this point by others pushes the cursor's anchor
+        // along but not its position: no selection may span that text.
+        cursor_.setPosition(std::min(cursor_.anchor(), cursor_.position()));
+        // A log that followed the latest output goes on following it.
+        QScrollBar* bar = log_.verticalScrollBar();
+        const bool followed = bar->value() == bar->maximum();
+        cursor_.setKeepPositionOnInsert(false);
+        cursor_.insertText(QLatin1Char('\n') + line);
+        cursor_.setKeepPositionOnInsert(true);
+        if (followed)
+            bar->setValue(bar->maximum());
+    }
+
+    QPlainTextEdit& log_;
+    QTextCursor cursor_;
+    OutputLines lines_;
+};
+
 }  // namespace
 
-// The dialog behind CJobWindow. It cannot be closed while a tool runs: the
-// job has no way to be cancelled.
+// The dialog behind CJobWindow. While a tool runs it cannot be closed: the
+// close box, Esc and 中止(Cancel) stop the job instead.
 class JobWindowWidget : public QDialog {
 public:
-    explicit JobWindowWidget(QWidget* owner) : QDialog(owner)
+    explicit JobWindowWidget(JobClock clock) : clock_(std::move(clock)), jobStart_(clock_())
     {
         setWindowTitle(QStringLiteral("Reelwright - 変換中(Converting)"));
         setWindowModality(Qt::ApplicationModal);
@@ -47,49 +112,122 @@ public:
         log_->setMaximumBlockCount(kLogLines);
         log_->setLineWrapMode(QPlainTextEdit::NoWrap);
         log_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        step_ = new QLabel(this);
+        step_->setObjectName(QStringLiteral("step"));
+        step_->setTextFormat(Qt::PlainText);
         status_ = new QLabel(this);
+        status_->setObjectName(QStringLiteral("status"));
         status_->setTextFormat(Qt::PlainText);
+        status_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         progress_ = new QProgressBar(this);
         progress_->setFormat(QStringLiteral("%v / %m"));
         progress_->setRange(0, 0);
+        cancelButton_ = new QPushButton(QStringLiteral("中止(Cancel)"), this);
+        cancelButton_->setObjectName(QStringLiteral("cancel"));
+        cancelButton_->setAutoDefault(false);  // Enter in the window must not stop a long job
+        cancelButton_->setEnabled(false);
+        connect(cancelButton_, &QPushButton::clicked, this, [this] { RequestCancel(); });
         closeButton_ = new QPushButton(QStringLiteral("閉じる(Close)"), this);
+        closeButton_->setObjectName(QStringLiteral("close"));
+        closeButton_->setAutoDefault(false);
         closeButton_->setEnabled(false);
         connect(closeButton_, &QPushButton::clicked, this, &QDialog::accept);
+        ticker_ = new QTimer(this);
+        ticker_->setInterval(kTimeTick);
+        connect(ticker_, &QTimer::timeout, this, [this] { ShowTime(); });
 
+        auto* buttons = new QHBoxLayout;
+        buttons->addStretch(1);
+        buttons->addWidget(cancelButton_);
+        buttons->addWidget(closeButton_);
         auto* layout = new QVBoxLayout(this);
         layout->addWidget(command_);
         layout->addWidget(log_, 1);
+        layout->addWidget(step_);
         layout->addWidget(status_);
         layout->addWidget(progress_);
-        layout->addWidget(closeButton_, 0, Qt::AlignRight);
+        layout->addLayout(buttons);
+    }
+
+    // The window belongs to no widget: CJobWindow alone owns it. It is only
+    // shown over its owner, and kept above it.
+    void ShowOver(QWidget* owner)
+    {
+        if (owner != nullptr) {
+            QWidget* top = owner->window();
+            winId();
+            if (windowHandle() != nullptr && top->windowHandle() != nullptr)
+                windowHandle()->setTransientParent(top->windowHandle());
+            move(top->geometry().center() - rect().center());
+        }
+        show();
     }
 
     // The command line goes into the log and, while it runs, above it.
     void LogCommand(const CString& commandLine)
     {
-        command_->setText(mfc::toQString(commandLine));
         log_->appendPlainText(QStringLiteral("> ") + mfc::toQString(commandLine));
     }
 
-    void StartTool()
+    QPlainTextEdit& Log() { return *log_; }
+
+    void StartStep(const char16_t* step, const QString& commandLines, std::vector<ToolProcess*> running)
     {
+        stepName_ = QString::fromStdU16String(step);
+        stepStart_ = clock_();
+        command_->setText(commandLines);
         frames_.done = 0;
         lines_ = OutputLines();
+        lastLine_.clear();
+        status_->clear();
+        running_ = std::move(running);
+        cancelButton_->setEnabled(true);
+        ticker_->start();
         ShowProgress();
+        ShowTime();
     }
 
-    void TakeOutput(std::string_view chunk) { TakeLines(lines_.Feed(chunk)); }
-
-    void EndTool(int status)
+    void TakeOutput(std::string_view chunk)
     {
+        TakeLines(lines_.Feed(chunk));
+        ShowTime();
+    }
+
+    void EndStep(int status)
+    {
+        running_.clear();
+        ticker_->stop();
+        cancelButton_->setEnabled(false);
         if (auto last = lines_.Finish())
             TakeLines({std::move(*last)});
-        status_->clear();
-        log_->appendPlainText(QStringLiteral("(exit status %1)").arg(status));
+        // The tool's own last line, not the last progress report before it.
+        status_->setText(lastLine_);
+        log_->appendPlainText(ExitStatusText(status));
+        // The next tool handles exactly the frames this one wrote.
+        if (frames_.done > 0)
+            frames_.promised = frames_.done;
+        ShowProgress();
         // Nothing is running now: a bar still waiting for a duration stops.
         if (frames_.promised <= 0)
             progress_->setRange(0, 1);
+        if (!cancelled_)
+            ShowTime();
     }
+
+    bool Cancelled() const { return cancelled_; }
+
+    void RequestCancel()
+    {
+        if (running_.empty() || cancelled_)
+            return;
+        cancelled_ = true;
+        cancelButton_->setEnabled(false);
+        step_->setText(QStringLiteral("中止しています(Cancelling)…"));
+        for (ToolProcess* tool : running_)
+            tool->Stop();
+    }
+
+    void LogCancelled() { log_->appendPlainText(QStringLiteral("中止しました(Cancelled)")); }
 
     void AllowClosing(const QString& title)
     {
@@ -103,33 +241,41 @@ public:
     {
         if (closable_)
             QDialog::reject();
+        else
+            RequestCancel();
     }
 
 protected:
     void closeEvent(QCloseEvent* event) override
     {
-        if (closable_)
+        if (closable_) {
             QDialog::closeEvent(event);
-        else
-            event->ignore();
+            return;
+        }
+        event->ignore();
+        RequestCancel();
     }
 
 private:
-    // A progress report that ffmpeg rewrites in place shows below the log;
-    // the lasting lines of a chunk go into the log together, which keeps
-    // thousands of "Converting" lines quick.
+    // The lasting lines of a chunk go into the log together, which keeps
+    // thousands of "Converting" lines quick; the latest line of any kind
+    // shows below the log, so a progress report that ffmpeg rewrites in
+    // place is seen there without filling the log.
     void TakeLines(const std::vector<OutputLine>& lines)
     {
         QStringList lasting;
         for (const OutputLine& line : lines) {
-            if (line.replaceable)
-                status_->setText(ToolText(line.bytes));
-            else
-                lasting << ToolText(line.bytes);
+            QString text = ToolText(line.bytes);
             ReadProgressLine(frames_, line.bytes);
+            if (!line.replaceable)
+                lasting << text;
+            if (!text.isEmpty())
+                lastLine_ = std::move(text);
         }
         if (!lasting.isEmpty())
             log_->appendPlainText(lasting.join(u'\n'));
+        if (!lines.empty())
+            status_->setText(lastLine_);
         ShowProgress();
     }
 
@@ -143,19 +289,42 @@ private:
         progress_->setValue(frames_.done);
     }
 
+    void ShowTime()
+    {
+        if (cancelled_)
+            return;
+        const auto now = clock_();
+        const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(now - jobStart_);
+        QString text = QStringLiteral("%1   経過(Elapsed) %2").arg(stepName_, ClockText(elapsed));
+        const auto stepRan = std::chrono::duration_cast<std::chrono::milliseconds>(now - stepStart_);
+        if (const auto left = TimeLeft(stepRan, frames_.done, frames_.promised); left && !running_.empty())
+            text += QStringLiteral("   残り(Left) %1").arg(ClockText(*left));
+        step_->setText(text);
+    }
+
+    JobClock clock_;
+    std::chrono::steady_clock::time_point jobStart_;
+    std::chrono::steady_clock::time_point stepStart_;
+    QString stepName_;
     QLabel* command_ = nullptr;
     QPlainTextEdit* log_ = nullptr;
+    QLabel* step_ = nullptr;
     QLabel* status_ = nullptr;
     QProgressBar* progress_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
     QPushButton* closeButton_ = nullptr;
+    QTimer* ticker_ = nullptr;
     OutputLines lines_;
+    QString lastLine_;
     FrameProgress frames_;
+    std::vector<ToolProcess*> running_;
+    bool cancelled_ = false;
     bool closable_ = false;
 };
 
-CJobWindow::CJobWindow(QWidget* owner) : window_(std::make_unique<JobWindowWidget>(owner))
+CJobWindow::CJobWindow(QWidget* owner, JobClock clock) : window_(std::make_unique<JobWindowWidget>(std::move(clock)))
 {
-    window_->show();
+    window_->ShowOver(owner);
 }
 
 CJobWindow::~CJobWindow() = default;
@@ -166,13 +335,48 @@ void CJobWindow::Delete(const DeleteCommand& command)
     DeleteFiles(command);
 }
 
-int CJobWindow::Run(const ToolCommand& command)
+int CJobWindow::Run(const ToolCommand& command, const char16_t* step)
 {
+    if (window_->Cancelled())
+        return -1;
     window_->LogCommand(command.commandLine);
-    window_->StartTool();
-    const int status = RunTool(command, [this](std::string_view chunk) { window_->TakeOutput(chunk); });
-    window_->EndTool(status);
+    ToolProcess tool(command, [this](std::string_view chunk) { window_->TakeOutput(chunk); });
+    window_->StartStep(step, mfc::toQString(command.commandLine), {&tool});
+    const int status = tool.Wait();
+    window_->EndStep(status);
     return status;
+}
+
+CJobWindow::Statuses CJobWindow::RunSideBySide(const ToolCommand& side, const ToolCommand& main,
+                                               const char16_t* step)
+{
+    if (window_->Cancelled())
+        return {-1, -1};
+    window_->LogCommand(side.commandLine);
+    LogSection sideLog(window_->Log());
+    window_->LogCommand(main.commandLine);
+    ToolProcess sideTool(side, [&sideLog](std::string_view chunk) { sideLog.Take(chunk); });
+    ToolProcess mainTool(main, [this](std::string_view chunk) { window_->TakeOutput(chunk); });
+    window_->StartStep(step, mfc::toQString(side.commandLine) + QLatin1Char('\n') + mfc::toQString(main.commandLine),
+                       {&sideTool, &mainTool});
+    const int mainStatus = mainTool.Wait();
+    if (mainStatus != 0)
+        sideTool.Stop();
+    const int sideStatus = sideTool.Wait();
+    sideLog.End(sideStatus);
+    window_->EndStep(mainStatus);
+    return {sideStatus, mainStatus};
+}
+
+bool CJobWindow::Cancelled() const
+{
+    return window_->Cancelled();
+}
+
+void CJobWindow::CloseCancelled()
+{
+    window_->LogCancelled();
+    Close();
 }
 
 void CJobWindow::Close()

@@ -1,29 +1,57 @@
 // The job window: where the command windows of the interpreter would show
 // the tools at work, one window modal over its owner lists every command
-// line and the tools' output as it comes, above a progress bar of frames.
-// The owner keeps repainting while the tools run but takes no input.
+// line and the tools' output as it comes; below the log, the step that runs,
+// the time since the job began and the time it still needs, the tool's
+// latest line and a bar of frames. The owner keeps repainting while the
+// tools run but takes no input. 中止(Cancel), Esc or closing the window stop
+// the job.
 #pragma once
 
 #include "commands.h"
 
+#include <chrono>
+#include <functional>
 #include <memory>
 
 class QWidget;
 class JobWindowWidget;
 
+// Where the window reads the time; the tests bring a clock of their own.
+using JobClock = std::function<std::chrono::steady_clock::time_point()>;
+
 class CJobWindow {
 public:
-    // Shows the window over the owner at once.
-    explicit CJobWindow(QWidget* owner);
+    // Shows the window over the owner at once; the job's time starts now.
+    explicit CJobWindow(QWidget* owner, JobClock clock = &std::chrono::steady_clock::now);
     ~CJobWindow();
     CJobWindow(const CJobWindow&) = delete;
     CJobWindow& operator=(const CJobWindow&) = delete;
 
     // Logs the command line, then deletes what it names.
     void Delete(const DeleteCommand& command);
+
     // Logs the command line, runs the tool to its end with its output in the
-    // log, and returns its exit status (-1: not started or not ended by itself).
-    int Run(const ToolCommand& command);
+    // log, and returns its exit status: -1 when it was not started, did not
+    // end by itself or was stopped by a cancel. The step is named in the
+    // window while the tool runs.
+    int Run(const ToolCommand& command, const char16_t* step);
+
+    // Runs two tools side by side, to the end of both. The side tool's
+    // output goes into the log under its own command line; the main tool's
+    // comes below and drives the status line and the bar. A main tool that
+    // fails stops the side tool, whose work nothing will use then.
+    struct Statuses {
+        int side;
+        int main;
+    };
+    Statuses RunSideBySide(const ToolCommand& side, const ToolCommand& main, const char16_t* step);
+
+    // The user cancelled the job: the tools that ran are gone, and Run and
+    // RunSideBySide start nothing more.
+    bool Cancelled() const;
+    // Ends a cancelled job: 中止しました(Cancelled) goes into the log and the
+    // window closes.
+    void CloseCancelled();
 
     // The job ended well: the window closes.
     void Close();

@@ -2,18 +2,23 @@
 
 #include "app.h"
 #include "dc.h"
+#include "drop_files.h"
 #include "icon.h"
 #include "qt_bridge.h"
 #include "wnd.h"
 
 #include <QCheckBox>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
+#include <QUrl>
 
 #include <algorithm>
+#include <utility>
 
 namespace mfc {
 namespace {
@@ -38,6 +43,21 @@ void widenToText(QWidget& control, int textWidth, int dialogWidth)
         place.setWidth(std::max(place.width(), std::min(textWidth, dialogWidth - place.left())));
         control.setGeometry(place);
     }
+}
+
+bool isDrag(const QEvent& event)
+{
+    return event.type() == QEvent::DragEnter || event.type() == QEvent::DragMove || event.type() == QEvent::Drop;
+}
+
+// The local files a drag carries; addresses of other kinds are no files.
+std::vector<CString> localFiles(const QMimeData& data)
+{
+    std::vector<CString> paths;
+    for (const QUrl& url : data.urls())
+        if (url.isLocalFile())
+            paths.push_back(fromQString(url.toLocalFile()));
+    return paths;
 }
 
 bool isAltSpace(const QEvent& event)
@@ -188,8 +208,33 @@ void DialogWindow::contextMenuEvent(QContextMenuEvent* event)
         wnd_.TrackSystemMenu(event->globalPos());
 }
 
+// A dialog that accepts files takes them wherever they are dropped on it,
+// also on a control that would take a drop of its own (an edit box would
+// insert the file's address as text). The files are read as the drag
+// enters: some sources no longer hand their data over at the drop itself,
+// and a drag's files do not change on the way.
+bool DialogWindow::takeFileDrop(QEvent& event)
+{
+    auto& drag = static_cast<QDropEvent&>(event);
+    if (event.type() == QEvent::DragEnter)
+        draggedFiles_ = localFiles(*drag.mimeData());
+    if (draggedFiles_.empty())
+        return false;
+    drag.setDropAction(Qt::CopyAction);
+    drag.accept();
+    if (event.type() == QEvent::Drop) {
+        std::vector<CString> dropped = localFiles(*drag.mimeData());
+        DropFiles files{dropped.empty() ? std::exchange(draggedFiles_, {}) : std::move(dropped)};
+        draggedFiles_.clear();
+        wnd_.SendMessage(WM_DROPFILES, reinterpret_cast<WPARAM>(static_cast<HDROP>(&files)));
+    }
+    return true;
+}
+
 bool DialogWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (isDrag(*event) && acceptDrops() && takeFileDrop(*event))
+        return true;
     // Alt+Space belongs to the window menu, not to the focused control
     // (a push button would take the Space for a click).
     if (isAltSpace(*event)) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "dialog_layout.h"
+#include "cstring.h"
 #include "resources.h"
 
 #include <QDialog>
@@ -35,10 +36,12 @@ private:
     QWidget* createControl(const DialogItemTemplate& item);
     void sendCommand(int id, QWidget* control);
     void openSystemMenu();
+    bool takeFileDrop(QEvent& event);
 
     CWnd& wnd_;
     DialogBaseUnits units_;
     std::vector<QWidget*> tabStops_;
+    std::vector<CString> draggedFiles_;  // of the drag under way
 };
 
 } // namespace mfc

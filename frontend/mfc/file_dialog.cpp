@@ -52,6 +52,8 @@ INT_PTR CFileDialog::DoModal()
         dialog.setDefaultSuffix(mfc::toQString(defaultExtension_));
     if (const QStringList filters = nameFilters(filter_); !filters.isEmpty())
         dialog.setNameFilters(filters);
+    if (m_ofn.lpstrInitialDir != nullptr && *m_ofn.lpstrInitialDir != u'\0')
+        dialog.setDirectory(QString::fromStdU16String(m_ofn.lpstrInitialDir));
     if (!fileName_.IsEmpty())
         dialog.selectFile(mfc::toQString(fileName_));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

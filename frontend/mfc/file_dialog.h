@@ -7,6 +7,12 @@
 
 class CWnd;
 
+// The settings of the dialog that a program may set before DoModal; of
+// Windows' many, the folder the dialog opens in.
+struct OPENFILENAME {
+    const char16_t* lpstrInitialDir = nullptr;  // none: the dialog's own choice
+};
+
 class CFileDialog {
 public:
     // The filter is "label|patterns|label|patterns|...||"; patterns are
@@ -20,6 +26,8 @@ public:
     INT_PTR DoModal();
     // The full path of the chosen file; empty after Cancel.
     CString GetPathName() const { return pathName_; }
+
+    OPENFILENAME m_ofn;
 
 private:
     BOOL openFileDialog_;

@@ -98,3 +98,9 @@ protected:                                                    \
     {WM_QUERYDRAGICON, 0, 0, [](CCmdTarget& t, WPARAM, LPARAM) -> LRESULT {       \
          return reinterpret_cast<LRESULT>(MFC_TARGET(t).OnQueryDragIcon());       \
      }},
+
+#define ON_WM_DROPFILES()                                                         \
+    {WM_DROPFILES, 0, 0, [](CCmdTarget& t, WPARAM w, LPARAM) -> LRESULT {         \
+         MFC_TARGET(t).OnDropFiles(reinterpret_cast<HDROP>(w));                   \
+         return 0;                                                                \
+     }},

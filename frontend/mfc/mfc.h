@@ -7,6 +7,7 @@
 #include "cstring.h"
 #include "dc.h"
 #include "dialog.h"
+#include "drop_files.h"
 #include "file_dialog.h"
 #include "icon.h"
 #include "menu.h"

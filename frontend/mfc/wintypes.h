@@ -9,6 +9,7 @@ class QPainter;
 
 namespace mfc {
 class Icon;
+struct DropFiles;
 }
 
 using BOOL = int;
@@ -29,6 +30,7 @@ using HWND = QWidget*;
 using HDC = QPainter*;
 using HICON = const mfc::Icon*;
 using HCURSOR = HICON;
+using HDROP = const mfc::DropFiles*;
 
 constexpr BOOL FALSE = 0;
 constexpr BOOL TRUE = 1;
@@ -60,6 +62,7 @@ constexpr UINT WM_SETICON = 0x0080;
 constexpr UINT WM_INITDIALOG = 0x0110;
 constexpr UINT WM_COMMAND = 0x0111;
 constexpr UINT WM_SYSCOMMAND = 0x0112;
+constexpr UINT WM_DROPFILES = 0x0233;
 constexpr UINT BM_GETCHECK = 0x00F0;
 constexpr UINT BM_SETCHECK = 0x00F1;
 

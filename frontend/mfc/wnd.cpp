@@ -154,6 +154,12 @@ HICON CWnd::SetIcon(HICON hIcon, BOOL bBigIcon)
 
 HICON CWnd::GetIcon(BOOL bBigIcon) const { return bBigIcon ? bigIcon_ : smallIcon_; }
 
+void CWnd::DragAcceptFiles(BOOL bAccept)
+{
+    if (m_hWnd != nullptr)
+        m_hWnd->setAcceptDrops(bAccept != FALSE);
+}
+
 CMenu* CWnd::GetSystemMenu(BOOL bRevert)
 {
     if (bRevert) {

@@ -51,6 +51,10 @@ public:
     HICON SetIcon(HICON hIcon, BOOL bBigIcon);
     HICON GetIcon(BOOL bBigIcon) const;
 
+    // Whether files dropped on the window (or on a control of it) come to it
+    // as WM_DROPFILES.
+    void DragAcceptFiles(BOOL bAccept = TRUE);
+
     // The window menu: the layer keeps it and opens it itself. bRevert TRUE
     // puts back the default menu and returns null.
     CMenu* GetSystemMenu(BOOL bRevert);

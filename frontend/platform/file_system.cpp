@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QString>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
@@ -64,6 +67,20 @@ CString GetModuleFileName()
     }
 }
 
+CString GetCurrentDirectory()
+{
+    std::string buffer(256, '\0');
+    for (;;) {
+        if (::getcwd(buffer.data(), buffer.size()) != nullptr) {
+            buffer.resize(std::char_traits<char>::length(buffer.c_str()));
+            return PathFromNative(buffer);
+        }
+        if (errno != ERANGE)
+            return CString();
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
 bool CreateDirectory(const CString& path)
 {
     return ::mkdir(NativePath(path).c_str(), 0777) == 0;
@@ -79,6 +96,12 @@ bool IsRegularFile(const CString& path)
 {
     struct stat status {};
     return ::stat(NativePath(path).c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+bool IsDirectory(const CString& path)
+{
+    struct stat status {};
+    return ::stat(NativePath(path).c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 bool IsExecutableFile(const CString& path)
@@ -104,4 +127,23 @@ int DeleteFiles(const DeleteCommand& command)
     for (const std::string& name : doomed)
         removed += ::unlinkat(folderFd, name.c_str(), 0) == 0 ? 1 : 0;
     return removed;
+}
+
+bool DeleteFile(const CString& path)
+{
+    return ::unlink(NativePath(path).c_str()) == 0;
+}
+
+int MoveFileOver(const CString& from, const CString& to)
+{
+    const std::string source = NativePath(from);
+    const std::string target = NativePath(to);
+    // errno is taken at once: the strings' release may call into the system.
+    const int error = std::rename(source.c_str(), target.c_str()) == 0 ? 0 : errno;
+    return error;
+}
+
+CString ErrorText(int error)
+{
+    return mfc::fromQString(QString::fromLocal8Bit(std::strerror(error)));
 }

@@ -36,16 +36,42 @@ bool SkipChar(std::string_view text, std::size_t& at, char expected)
     return true;
 }
 
+bool IsUtf8Continuation(char c)
+{
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// How many bytes of the text end with a whole UTF-8 character: a sequence
+// cut short at the end stays for the next piece. Text that is no UTF-8 is
+// cut anywhere.
+std::size_t WholeCharactersIn(std::string_view text)
+{
+    std::size_t lead = text.size();
+    while (lead > 0 && text.size() - lead < 3 && IsUtf8Continuation(text[lead - 1]))
+        --lead;
+    if (lead == 0)
+        return text.size();
+    const auto first = static_cast<unsigned char>(text[lead - 1]);
+    const std::size_t length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1;
+    return lead - 1 + length > text.size() ? lead - 1 : text.size();
+}
+
 }  // namespace
 
 std::vector<OutputLine> OutputLines::Feed(std::string_view chunk)
 {
     std::vector<OutputLine> lines;
     for (const char c : chunk) {
-        if (c == '\n' || c == '\r')
+        if (c == '\n' || c == '\r') {
             lines.push_back({std::exchange(pending_, {}), c == '\r'});
-        else
-            pending_ += c;
+            continue;
+        }
+        pending_ += c;
+        if (pending_.size() >= kLongestLine) {
+            const std::size_t cut = WholeCharactersIn(pending_);
+            lines.push_back({pending_.substr(0, cut), false});
+            pending_.erase(0, cut);
+        }
     }
     return lines;
 }

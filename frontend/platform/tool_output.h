@@ -15,7 +15,14 @@ struct OutputLine {
     bool replaceable = false;
 };
 
-// Cuts the bytes of one run into lines, however the chunks fall.
+// The longest line kept whole. A tool that writes on without a line end
+// (a stuck progress report, binary junk) is shown in pieces of this size
+// instead of growing the program's memory without end.
+constexpr std::size_t kLongestLine = 8192;
+
+// Cuts the bytes of one run into lines, however the chunks fall; a line
+// longer than kLongestLine comes in pieces, never cut inside a UTF-8
+// character.
 class OutputLines {
 public:
     std::vector<OutputLine> Feed(std::string_view chunk);

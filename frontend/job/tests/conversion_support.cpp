@@ -3,6 +3,11 @@
 #include "qt_bridge.h"
 #include "file_system.h"
 
+#include "decoded_picture.h"
+#include "file_operations.h"
+#include "frame_packing.h"
+#include "sound_track.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
@@ -11,8 +16,10 @@
 #include <QProcess>
 #include <QPushButton>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 namespace fs = std::filesystem;
 
@@ -32,12 +39,93 @@ std::string OpenJobLog()
     return {};
 }
 
+constexpr std::size_t kVideoStride = kFrameRecordSize + kSoundBlockSize;  // 14336
+
+bool IsFrameOf(const std::string& name, const std::string& base)
+{
+    return name.size() == base.size() + 9 && name.starts_with(base) && name.ends_with(".png")
+           && std::all_of(name.begin() + static_cast<long>(base.size()), name.end() - 4,
+                          [](char c) { return c >= '0' && c <= '9'; });
+}
+
+FrameRecord PackingOf(const fs::path& png)
+{
+    const std::uint32_t size = getFileSize(png.c_str());
+    std::vector<std::uint8_t> file(size);
+    EXPECT_EQ(readWholeFile(png.c_str(), file.data(), size), size);
+    DecodedPicture picture;
+    picture.load(file.data(), size);
+    FrameRecord record{};
+    packFrame(picture, record);
+    return record;
+}
+
+// The sound blocks Framepack should have cut from the track (silence without one).
+SoundTrack TrackOf(const fs::path& wav)
+{
+    SoundTrack track;
+    if (fs::exists(wav)) {
+        const std::uint32_t size = getFileSize(wav.c_str());
+        auto file = std::make_unique<std::uint8_t[]>(size);
+        EXPECT_EQ(readWholeFile(wav.c_str(), file.get(), size), size);
+        track.useFile(std::move(file), size);
+    }
+    return track;
+}
+
 }  // namespace
+
+std::vector<fs::path> FramesOf(const fs::path& work, const std::string& base)
+{
+    std::vector<fs::path> frames;
+    for (const fs::directory_entry& entry : fs::directory_iterator(work))
+        if (IsFrameOf(entry.path().filename().string(), base))
+            frames.push_back(entry.path());
+    std::sort(frames.begin(), frames.end());
+    return frames;
+}
+
+// The .mox holds one record per frame ffmpeg wrote, each the packing of its
+// PNG, each followed in video mode by its slice of the sound track.
+void ExpectMoxOfFrames(const fs::path& mox, const fs::path& work, const std::string& base, bool withSound)
+{
+    const std::vector<fs::path> frames = FramesOf(work, base);
+    ASSERT_GE(frames.size(), 25u);
+    const std::string bytes = ReadAll(mox);
+    const std::size_t stride = withSound ? kVideoStride : kFrameRecordSize;
+    ASSERT_EQ(bytes.size(), frames.size() * stride);
+    SoundTrack track = TrackOf(work / (base + ".wav"));
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        const FrameRecord record = PackingOf(frames[i]);
+        EXPECT_EQ(bytes.compare(i * stride, kFrameRecordSize, reinterpret_cast<const char*>(record.data()),
+                                record.size()),
+                  0)
+            << frames[i];
+        if (withSound) {
+            SoundBlock block{};
+            track.nextBlock(block);
+            EXPECT_EQ(bytes.compare(i * stride + kFrameRecordSize, kSoundBlockSize,
+                                    reinterpret_cast<const char*>(block.data()), block.size()),
+                      0)
+                << "sound block " << i;
+        }
+    }
+}
 
 User::User()
 {
     QObject::connect(&timer_, &QTimer::timeout, [this] { Look(); });
     timer_.start(20);
+    QApplication::instance()->installEventFilter(this);
+}
+
+bool User::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Hide)
+        if (auto* window = qobject_cast<QWidget*>(watched); window != nullptr && window->isWindow())
+            if (auto* log = window->findChild<QPlainTextEdit*>())
+                closedJobLog_ = Utf8(log->toPlainText());
+    return false;
 }
 
 void User::Look()
@@ -47,7 +135,7 @@ void User::Look()
         boxes_.push_back({Utf8(box->windowTitle()), Utf8(box->text()), OpenJobLog()});
         box->button(QMessageBox::Ok)->click();
     } else if (modal != nullptr && modal->findChild<QPlainTextEdit*>() != nullptr) {
-        if (auto* close = modal->findChild<QPushButton*>(); close != nullptr && close->isEnabled())
+        if (auto* close = modal->findChild<QPushButton*>("close"); close != nullptr && close->isEnabled())
             close->click();
     }
 }
@@ -101,10 +189,16 @@ void Conversion::TearDown()
 
 std::vector<Box> Conversion::Convert(const std::string& moviePath, bool withSound)
 {
-    dialog.m_moviePathEdit.SetWindowText(PathFromNative(moviePath));
-    dialog.m_withSoundCheck.SetCheck(withSound ? BST_CHECKED : BST_UNCHECKED);
+    return Convert(dialog, moviePath, withSound);
+}
+
+std::vector<Box> Conversion::Convert(CReelwrightDlg& which, const std::string& moviePath, bool withSound)
+{
+    which.m_moviePathEdit.SetWindowText(PathFromNative(moviePath));
+    which.m_withSoundCheck.SetCheck(withSound ? BST_CHECKED : BST_UNCHECKED);
     User user;
-    qobject_cast<QAbstractButton*>(mfc::findControl(*dialog.widget(), IDOK))->click();
+    qobject_cast<QAbstractButton*>(mfc::findControl(*which.widget(), IDOK))->click();
+    jobLog = user.closedJobLog();
     return user.boxes();
 }
 

@@ -1,6 +1,7 @@
 // What the tests that press Convert share: a user who answers every message
 // box and closes a job window left open after a failure, movies made by the
-// ffmpeg beside the programs, and a dialog ready to convert in a fresh folder.
+// ffmpeg beside the programs, a dialog ready to convert in a fresh folder,
+// and the check that a .mox holds what Framepack makes of the frames.
 #pragma once
 
 #include "ReelwrightDlg.h"
@@ -23,17 +24,23 @@ struct Box {
 };
 
 // Answers each message box of one press of Convert with OK, and closes a job
-// window that stays open after a failure, as a user would.
-class User {
+// window that stays open after a failure, as a user would. Keeps what the
+// job window showed as it closed.
+class User : public QObject {
 public:
     User();
     const std::vector<Box>& boxes() const { return boxes_; }
+    const std::string& closedJobLog() const { return closedJobLog_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Look();
 
     QTimer timer_;
     std::vector<Box> boxes_;
+    std::string closedJobLog_;
 };
 
 // The folder of the running program, where the job looks for its tools.
@@ -43,6 +50,14 @@ std::filesystem::path ProgramFolder();
 void MakeMovie(const std::filesystem::path& path, const std::string& size, int seconds, bool withAudio);
 
 std::string ReadAll(const std::filesystem::path& path);
+
+// The frames ffmpeg wrote for the base name in the work folder, in order.
+std::vector<std::filesystem::path> FramesOf(const std::filesystem::path& work, const std::string& base);
+
+// The .mox holds one record per frame ffmpeg wrote, each the packing of its
+// PNG, each followed in video mode by its slice of the sound track.
+void ExpectMoxOfFrames(const std::filesystem::path& mox, const std::filesystem::path& work, const std::string& base,
+                       bool withSound);
 
 // Every file and folder below the root, as paths relative to it.
 std::set<std::string> Everything(const std::filesystem::path& root);
@@ -54,12 +69,15 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Types the path, sets "With sound", presses Convert and answers what comes.
+    // Types the path, sets "With sound", presses Convert and answers what
+    // comes. jobLog is then what the job window showed as it closed.
     std::vector<Box> Convert(const std::string& moviePath, bool withSound);
+    std::vector<Box> Convert(CReelwrightDlg& which, const std::string& moviePath, bool withSound);
 
     std::string Finished() const { return "コンバートが終了しました(Converte finished)"; }
     std::string AppName() const;
 
     TempDir root;
     CReelwrightDlg dialog;
+    std::string jobLog;
 };

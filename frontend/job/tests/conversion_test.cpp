@@ -3,16 +3,16 @@
 // and packed by Framepack, up to the message box.
 #include "conversion_support.h"
 
-#include "decoded_picture.h"
-#include "file_operations.h"
-#include "frame_packing.h"
-#include "sound_track.h"
+#include "x_display.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <memory>
+#include <chrono>
+#include <csignal>
 #include <set>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -23,77 +23,6 @@ namespace fs = std::filesystem;
 CWinApp theApp;
 
 namespace {
-
-constexpr std::size_t kVideoStride = kFrameRecordSize + kSoundBlockSize;  // 14336
-
-bool IsFrameOf(const std::string& name, const std::string& base)
-{
-    return name.size() == base.size() + 9 && name.starts_with(base) && name.ends_with(".png")
-           && std::all_of(name.begin() + static_cast<long>(base.size()), name.end() - 4,
-                          [](char c) { return c >= '0' && c <= '9'; });
-}
-
-std::vector<fs::path> FramesOf(const fs::path& work, const std::string& base)
-{
-    std::vector<fs::path> frames;
-    for (const fs::directory_entry& entry : fs::directory_iterator(work))
-        if (IsFrameOf(entry.path().filename().string(), base))
-            frames.push_back(entry.path());
-    std::sort(frames.begin(), frames.end());
-    return frames;
-}
-
-FrameRecord PackingOf(const fs::path& png)
-{
-    const std::uint32_t size = getFileSize(png.c_str());
-    std::vector<std::uint8_t> file(size);
-    EXPECT_EQ(readWholeFile(png.c_str(), file.data(), size), size);
-    DecodedPicture picture;
-    picture.load(file.data(), size);
-    FrameRecord record{};
-    packFrame(picture, record);
-    return record;
-}
-
-// The sound blocks Framepack should have cut from the track (silence without one).
-SoundTrack TrackOf(const fs::path& wav)
-{
-    SoundTrack track;
-    if (fs::exists(wav)) {
-        const std::uint32_t size = getFileSize(wav.c_str());
-        auto file = std::make_unique<std::uint8_t[]>(size);
-        EXPECT_EQ(readWholeFile(wav.c_str(), file.get(), size), size);
-        track.useFile(std::move(file), size);
-    }
-    return track;
-}
-
-// The .mox holds one record per frame ffmpeg wrote, each the packing of its
-// PNG, each followed in video mode by its slice of the sound track.
-void ExpectMoxOfFrames(const fs::path& mox, const fs::path& work, const std::string& base, bool withSound)
-{
-    const std::vector<fs::path> frames = FramesOf(work, base);
-    ASSERT_GE(frames.size(), 25u);
-    const std::string bytes = ReadAll(mox);
-    const std::size_t stride = withSound ? kVideoStride : kFrameRecordSize;
-    ASSERT_EQ(bytes.size(), frames.size() * stride);
-    SoundTrack track = TrackOf(work / (base + ".wav"));
-    for (std::size_t i = 0; i < frames.size(); ++i) {
-        const FrameRecord record = PackingOf(frames[i]);
-        EXPECT_EQ(bytes.compare(i * stride, kFrameRecordSize, reinterpret_cast<const char*>(record.data()),
-                                record.size()),
-                  0)
-            << frames[i];
-        if (withSound) {
-            SoundBlock block{};
-            track.nextBlock(block);
-            EXPECT_EQ(bytes.compare(i * stride + kFrameRecordSize, kSoundBlockSize,
-                                    reinterpret_cast<const char*>(block.data()), block.size()),
-                      0)
-                << "sound block " << i;
-        }
-    }
-}
 
 struct MovieCase {
     const char* name;
@@ -153,6 +82,155 @@ TEST_P(Movies, BecomeAMoxBesideThemAndNothingElse)
 INSTANTIATE_TEST_SUITE_P(Conversion, Movies, testing::ValuesIn(kMovies),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct RelativeCase {
+    const char* name;
+    const char* folder;  // below the current folder
+    const char* typed;   // the movie path as typed
+};
+
+void PrintTo(const RelativeCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+// Relative paths that ffmpeg would read as an address (nothing serves it) or
+// a protocol, and one whose first folder Framepack would read as options:
+// each is a local file, and the job converts it.
+const RelativeCase kRelatives[] = {
+    {"address", "http:/127.0.0.1:8000", "http://127.0.0.1:8000/clip.mp4"},
+    {"protocol", "ab:c", "ab:c/clip.mp4"},
+    {"option", "-clips", "-clips/clip.mp4"},
+};
+
+class RelativePaths : public Conversion, public testing::WithParamInterface<RelativeCase> {};
+
+TEST_P(RelativePaths, AreLocalFilesToTheTools)
+{
+    const RelativeCase& c = GetParam();
+    const fs::path folder = root.path() / "cwd" / c.folder;
+    fs::create_directories(folder);
+    MakeMovie(folder / "clip.mp4", "160x120", 1, true);
+
+    const std::vector<Box> boxes = Convert(c.typed, true);
+
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, Finished()) << boxes[0].jobLog;
+    ExpectMoxOfFrames(folder / "clip.mox", folder / "temp", "clip", true);
+}
+
+// The log shows the command lines with the path as typed.
+TEST_F(Conversion, TheLogShowsThePathAsTyped)
+{
+    fs::create_directories(root.path() / "cwd" / "ab:c");
+    fs::create_directories(root.path() / "cwd" / "ab:c" / "clip.mox");  // the job fails at its end, log open
+    MakeMovie(root.path() / "cwd" / "ab:c" / "clip.mp4", "160x120", 1, true);
+
+    const std::vector<Box> boxes = Convert("ab:c/clip.mp4", true);
+
+    ASSERT_EQ(boxes.size(), 1u);
+    const std::string program = ProgramFolder().string();
+    for (const std::string& line :
+         {"> " + program + "/ffmpeg -i \"ab:c/clip.mp4\" -ac 1 -acodec pcm_u8 -ar 30720 \"ab:c//temp/clip.wav\"\n",
+          "> " + program + "/ffmpeg -i \"ab:c/clip.mp4\" -r 30 -vf scale=-1:64 -f image2 \"ab:c//temp/clip%05d.png\"\n",
+          "> " + program + "/Framepack /video \"ab:c//temp/clip00001.png\" \"ab:c//clip.mox.part\" \"ab:c//temp/clip.wav\"\n"})
+        EXPECT_NE(boxes[0].jobLog.find(line), std::string::npos) << line << boxes[0].jobLog;
+    EXPECT_EQ(boxes[0].jobLog.find("Press [q]"), std::string::npos) << "ffmpeg asks for no key";
+}
+
+INSTANTIATE_TEST_SUITE_P(Conversion, RelativePaths, testing::ValuesIn(kRelatives),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Every picture of a numbered sequence, read by ffmpeg, as RGBA bytes one
+// after the other.
+std::string PixelsOf(const fs::path& pattern)
+{
+    const RunResult read = runProgram(ProgramFolder() / "ffmpeg",
+                                      {"-nostdin", "-v", "error", "-f", "image2", "-i", pattern.string(), "-f",
+                                       "rawvideo", "-pix_fmt", "rgba", "-"},
+                                      pattern.parent_path());
+    EXPECT_EQ(read.status, 0) << read.err;
+    return read.out;
+}
+
+// The job has ffmpeg store its frames on one thread rather than deflate
+// them on several: the pictures are those of ffmpeg's own defaults, pixel for
+// pixel (read back by ffmpeg), and Framepack makes the same .mox of them.
+TEST_F(Conversion, FramesHoldThePicturesOfFfmpegsOwnWay)
+{
+    const fs::path folder = root.path() / "movies";
+    const fs::path theirs = root.path() / "theirs";
+    fs::create_directories(folder);
+    fs::create_directories(theirs);
+    MakeMovie(folder / "clip.mp4", "320x180", 2, true);
+    ASSERT_EQ(Convert((folder / "clip.mp4").string(), true).size(), 1u);
+    const RunResult split = runProgram(ProgramFolder() / "ffmpeg",
+                                       {"-nostdin", "-v", "error", "-i", (folder / "clip.mp4").string(), "-r", "30",
+                                        "-vf", "scale=-1:64", "-f", "image2", (theirs / "clip%05d.png").string()},
+                                       theirs);
+    ASSERT_EQ(split.status, 0) << split.err;
+
+    ASSERT_EQ(FramesOf(folder / "temp", "clip").size(), FramesOf(theirs, "clip").size());
+    ASSERT_GE(FramesOf(theirs, "clip").size(), 60u);
+    const std::string mine = PixelsOf(folder / "temp" / "clip%05d.png");
+    ASSERT_FALSE(mine.empty());
+    EXPECT_TRUE(mine == PixelsOf(theirs / "clip%05d.png")) << "the frames have other pixels";
+    const RunResult packed = runFramepack({"/video", (theirs / "clip00001.png").string(), (theirs / "clip.mox").string(),
+                                           (folder / "temp" / "clip.wav").string()},
+                                          theirs);
+    ASSERT_EQ(packed.status, 0) << packed.out;
+    EXPECT_TRUE(ReadAll(folder / "clip.mox") == ReadAll(theirs / "clip.mox")) << "the .mox differs";
+}
+
+// The real Reelwright on a display of the test's own: a movie dragged from
+// another program with the mouse (xdotool) and dropped on the dialog goes
+// into the path box, and Enter converts it.
+TEST_F(Conversion, AMovieDroppedOnTheRealDialogConverts)
+{
+    const XTools x = FindXTools();
+    if (x.xvfb.empty())
+        GTEST_SKIP() << "needs Xvfb and xdotool (scripts/install-deps.sh installs them)";
+    const fs::path folder = root.path() / "movies";
+    fs::create_directory(folder);
+    MakeMovie(folder / "clip.mp4", "160x120", 1, true);
+
+    XServer server(x.xvfb);
+    ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+    const std::vector<std::string> environment =
+        EnvironmentWith({"DISPLAY=" + server.display(), "QT_QPA_PLATFORM=xcb"});
+    Child reelwright({(ProgramFolder() / "Reelwright").string()}, environment);
+    Child source({(ProgramFolder() / "drag_source").string(), (folder / "clip.mp4").string()}, environment);
+    const auto dialog = Xdotool(x.xdotool, server.display(), {"search", "--sync", "--name", "^Reelwright$"});
+    const auto from = Xdotool(x.xdotool, server.display(), {"search", "--sync", "--name", "^drag source$"});
+    ASSERT_TRUE(dialog && from);
+    const std::string dialogWindow = dialog->substr(0, dialog->find('\n'));
+    const auto target = PlaceOf(x.xdotool, server.display(), dialogWindow);
+    const auto start = PlaceOf(x.xdotool, server.display(), from->substr(0, from->find('\n')));
+    ASSERT_TRUE(target && start);
+
+    // Pressed on the source, moved in steps to the middle of the dialog, let go.
+    const int fromX = start->x + start->width / 2;
+    const int fromY = start->y + start->height / 2;
+    const int toX = target->x + target->width / 2;
+    const int toY = target->y + target->height / 2;
+    ASSERT_TRUE(Xdotool(x.xdotool, server.display(),
+                        {"mousemove", QString::number(fromX), QString::number(fromY), "sleep", "0.2", "mousedown", "1",
+                         "sleep", "0.2"}));
+    for (int step = 1; step <= 20; ++step)
+        ASSERT_TRUE(Xdotool(x.xdotool, server.display(),
+                            {"mousemove", QString::number(fromX + (toX - fromX) * step / 20),
+                             QString::number(fromY + (toY - fromY) * step / 20), "sleep", "0.02"}));
+    ASSERT_TRUE(Xdotool(x.xdotool, server.display(), {"sleep", "0.2", "mouseup", "1"}));
+
+    // The focus is still on Convert.
+    ASSERT_TRUE(Xdotool(x.xdotool, server.display(),
+                        {"windowfocus", "--sync", QString::fromStdString(dialogWindow), "key", "Return"}));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!fs::exists(folder / "clip.mox") && std::chrono::steady_clock::now() < end)
+        ::usleep(10000);
+    reelwright.End(SIGKILL);
+    ExpectMoxOfFrames(folder / "clip.mox", folder / "temp", "clip", true);
+}
+
 TEST_F(Conversion, ASecondJobClearsTheFirstJobsFilesOfThatBaseName)
 {
     const fs::path folder = root.path() / "movies";
@@ -173,19 +251,22 @@ TEST_F(Conversion, ASecondJobClearsTheFirstJobsFilesOfThatBaseName)
     ExpectMoxOfFrames(folder / "clip.mox", folder / "temp", "clip", false);
 }
 
-TEST_F(Conversion, AFailedConverterIsReported)
+TEST_F(Conversion, AMoxThatCannotBePutInPlaceIsReported)
 {
     const fs::path folder = root.path() / "movies";
-    fs::create_directories(folder / "clip.mox");  // no file can be written there
+    fs::create_directories(folder / "clip.mox" / "inside");  // no file can take its place
     MakeMovie(folder / "clip.mp4", "160x120", 1, true);
 
     const std::vector<Box> boxes = Convert((folder / "clip.mp4").string(), true);
 
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].title, "Error");
-    EXPECT_TRUE(boxes[0].text.starts_with("The converter step (Framepack)")) << boxes[0].text;
+    EXPECT_TRUE(boxes[0].text.starts_with("The converter step (Framepack) could not put the .mox in its place: \""
+                                          + (folder / "clip.mox").string() + "\": "))
+        << boxes[0].text;
     EXPECT_NE(boxes[0].jobLog.find("Framepack /video"), std::string::npos) << boxes[0].jobLog;
-    EXPECT_TRUE(fs::is_directory(folder / "clip.mox"));
+    EXPECT_TRUE(fs::is_directory(folder / "clip.mox" / "inside"));
+    EXPECT_FALSE(fs::exists(folder / "clip.mox.part")) << "the new .mox is not left beside it";
 }
 
 TEST_F(Conversion, RefusesPathsBeforeAnythingHappens)
@@ -196,21 +277,25 @@ TEST_F(Conversion, RefusesPathsBeforeAnythingHappens)
         const char* message;
     };
     const Row rows[] = {
-        {"", "Invalid movie path."},
-        {"clip.mp4", "Invalid movie path."},
-        {(root.path() / "movies" / "missing.mp4").string(), "Movie file not found."},
-        {(root.path() / "movies").string() + "/", "No movie file in the movie path."},
-        {(root.path() / "movies" / ".mp4").string(), "No movie file in the movie path."},
-        {(root.path() / "movies").string(), "The movie path is not a file."},
+        {"", "Invalid movie path"},
+        {"clip.mp4", "Invalid movie path"},
+        {"~/movies/clip.mp4", "Movie file not found"},
+        {(root.path() / "movies" / "missing.mp4").string(), "Movie file not found"},
+        {(root.path() / "movies" / "clip.mp4").string() + " ", "Movie file not found"},
+        {(root.path() / "movies").string() + "/", "No movie file in the movie path"},
+        {(root.path() / "movies" / ".mp4").string(), "No movie file in the movie path"},
+        {(root.path() / "movies").string(), "The movie path is not a file"},
     };
+    MakeMovie(root.path() / "movies" / "clip.mp4", "160x120", 1, true);
     for (const Row& row : rows) {
         const std::vector<Box> boxes = Convert(row.path, true);
         ASSERT_EQ(boxes.size(), 1u) << row.path;
         EXPECT_EQ(boxes[0].title, "Error") << row.path;
-        EXPECT_EQ(boxes[0].text, row.message) << row.path;
+        // The path as the program saw it, a blank at its end or a ~ visible.
+        EXPECT_EQ(boxes[0].text, row.message + std::string(": \"") + row.path + "\"") << row.path;
         EXPECT_EQ(boxes[0].jobLog, "") << row.path;
     }
-    EXPECT_EQ(Everything(root.path()), (std::set<std::string>{"cwd", "movies"}));
+    EXPECT_EQ(Everything(root.path()), (std::set<std::string>{"cwd", "movies", "movies/clip.mp4"}));
 }
 
 }  // namespace

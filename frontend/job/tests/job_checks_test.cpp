@@ -53,25 +53,31 @@ TEST_F(JobChecks, TurnAwayPathsThatNameNoMovieFile)
         const char* movie;
         const char16_t* refusal;
     };
-    for (const Row& row : {Row{"movies/", u"No movie file in the movie path."},
-                           Row{"movies/.mp4", u"No movie file in the movie path."},
-                           Row{"movies/missing.mp4", u"Movie file not found."},
-                           Row{"movies/clip.d.mp4", u"The movie path is not a file."}})
-        EXPECT_EQ(RefusalFor(row.movie), row.refusal) << row.movie;
+    // Each names the path as the program saw it, so that a blank at its end
+    // or a ~ that nothing expanded shows.
+    for (const Row& row : {Row{"movies/", u"No movie file in the movie path"},
+                           Row{"movies/.mp4", u"No movie file in the movie path"},
+                           Row{"movies/missing.mp4", u"Movie file not found"},
+                           Row{"movies/clip.mp4 ", u"Movie file not found"},
+                           Row{"~/movies/clip.mp4", u"Movie file not found"},
+                           Row{"movies/clip.d.mp4", u"The movie path is not a file"}})
+        EXPECT_EQ(RefusalFor(row.movie),
+                  row.refusal + CString(u": \"") + PathFromNative((root.path() / row.movie).string()) + u"\"")
+            << row.movie;
 }
 
 TEST_F(JobChecks, NameAMissingFfmpeg)
 {
     fs::remove(tools() / "ffmpeg");
     EXPECT_EQ(RefusalFor("movies/clip.mp4"),
-              u"ffmpeg not found or not executable: " + PathFromNative((tools() / "ffmpeg").string()));
+              u"ffmpeg not found or not executable: \"" + PathFromNative((tools() / "ffmpeg").string()) + u"\"");
 }
 
 TEST_F(JobChecks, NameAFramepackThatCannotRun)
 {
     AddTool("Framepack", fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(RefusalFor("movies/clip.mp4"),
-              u"Framepack not found or not executable: " + PathFromNative((tools() / "Framepack").string()));
+              u"Framepack not found or not executable: \"" + PathFromNative((tools() / "Framepack").string()) + u"\"");
 }
 
 }  // namespace

@@ -15,6 +15,12 @@ using Arguments = std::vector<CString>;
 
 const JobPaths kPlain = JobPathsOf(u"/opt/rw/Reelwright", u"/movies/clip.mp4");
 const JobPaths kHostile = JobPathsOf(u"/opt/rw/Reelwright", u"/m/$(touch x) 100%/it's \"q\".mp4");
+// Relative paths that ffmpeg would read as an address or a protocol, and
+// one that Framepack would read as options.
+const JobPaths kAddress = JobPathsOf(u"/opt/rw/Reelwright", u"http://127.0.0.1:8000/clip.mp4");
+const JobPaths kProtocol = JobPathsOf(u"/opt/rw/Reelwright", u"ab:c/clip.mp4");
+const JobPaths kDash = JobPathsOf(u"/opt/rw/Reelwright", u"-clips/clip.mp4");
+const CString kHere = u"/home/u";
 
 struct ToolCase {
     const char* name;
@@ -30,44 +36,68 @@ void PrintTo(const ToolCase& c, std::ostream* out)
 }
 
 const ToolCase kTools[] = {
-    {"sound_track", SoundTrackCommand(kPlain),
+    {"sound_track", SoundTrackCommand(kPlain, kHere),
      u"/opt/rw/ffmpeg -i \"/movies/clip.mp4\" -ac 1 -acodec pcm_u8 -ar 30720 \"/movies/temp/clip.wav\"",
      u"/opt/rw/ffmpeg",
-     {u"-i", u"/movies/clip.mp4", u"-ac", u"1", u"-acodec", u"pcm_u8", u"-ar", u"30720", u"/movies/temp/clip.wav"}},
-    {"frames", FramesCommand(kPlain),
+     {u"-nostdin", u"-i", u"/movies/clip.mp4", u"-ac", u"1", u"-acodec", u"pcm_u8", u"-ar", u"30720", u"/movies/temp/clip.wav"}},
+    {"frames", FramesCommand(kPlain, kHere),
      u"/opt/rw/ffmpeg -i \"/movies/clip.mp4\" -r 30 -vf scale=-1:64 -f image2 \"/movies/temp/clip%05d.png\"",
      u"/opt/rw/ffmpeg",
-     {u"-i", u"/movies/clip.mp4", u"-r", u"30", u"-vf", u"scale=-1:64", u"-f", u"image2",
-      u"/movies/temp/clip%05d.png"}},
-    {"converter_with_sound", ConverterCommand(kPlain, true),
-     u"/opt/rw/Framepack /video \"/movies/temp/clip00001.png\" \"/movies/clip.mox\" \"/movies/temp/clip.wav\"",
-     u"/opt/rw/Framepack", {u"/video", u"/movies/temp/clip00001.png", u"/movies/clip.mox", u"/movies/temp/clip.wav"}},
-    {"converter_without_sound", ConverterCommand(kPlain, false),
-     u"/opt/rw/Framepack \"/movies/temp/clip00001.png\" \"/movies/clip.mox\"", u"/opt/rw/Framepack",
-     {u"/movies/temp/clip00001.png", u"/movies/clip.mox"}},
+     {u"-nostdin", u"-i", u"/movies/clip.mp4", u"-r", u"30", u"-vf", u"scale=-1:64", u"-f", u"image2", u"-threads",
+      u"1", u"-compression_level", u"0", u"/movies/temp/clip%05d.png"}},
+    {"converter_with_sound", ConverterCommand(kPlain, true, kHere),
+     u"/opt/rw/Framepack /video \"/movies/temp/clip00001.png\" \"/movies/clip.mox.part\" \"/movies/temp/clip.wav\"",
+     u"/opt/rw/Framepack", {u"/video", u"/movies/temp/clip00001.png", u"/movies/clip.mox.part", u"/movies/temp/clip.wav"}},
+    {"converter_without_sound", ConverterCommand(kPlain, false, kHere),
+     u"/opt/rw/Framepack \"/movies/temp/clip00001.png\" \"/movies/clip.mox.part\"", u"/opt/rw/Framepack",
+     {u"/movies/temp/clip00001.png", u"/movies/clip.mox.part"}},
     // Shell characters and quotes reach the tools untouched, as one argument each.
-    {"hostile_sound_track", SoundTrackCommand(kHostile),
+    {"hostile_sound_track", SoundTrackCommand(kHostile, kHere),
      u"/opt/rw/ffmpeg -i \"/m/$(touch x) 100%/it's \"q\".mp4\" -ac 1 -acodec pcm_u8 -ar 30720 "
      u"\"/m/$(touch x) 100%/temp/it's \"q\".wav\"",
      u"/opt/rw/ffmpeg",
-     {u"-i", u"/m/$(touch x) 100%/it's \"q\".mp4", u"-ac", u"1", u"-acodec", u"pcm_u8", u"-ar", u"30720",
+     {u"-nostdin", u"-i", u"/m/$(touch x) 100%/it's \"q\".mp4", u"-ac", u"1", u"-acodec", u"pcm_u8", u"-ar", u"30720",
       u"/m/$(touch x) 100%/temp/it's \"q\".wav"}},
     // ffmpeg reads the frames' name as a pattern: a plain % goes to it as %%.
-    {"hostile_frames", FramesCommand(kHostile),
+    {"hostile_frames", FramesCommand(kHostile, kHere),
      u"/opt/rw/ffmpeg -i \"/m/$(touch x) 100%/it's \"q\".mp4\" -r 30 -vf scale=-1:64 -f image2 "
      u"\"/m/$(touch x) 100%/temp/it's \"q\"%05d.png\"",
      u"/opt/rw/ffmpeg",
-     {u"-i", u"/m/$(touch x) 100%/it's \"q\".mp4", u"-r", u"30", u"-vf", u"scale=-1:64", u"-f", u"image2",
-      u"/m/$(touch x) 100%%/temp/it's \"q\"%05d.png"}},
-    {"hostile_converter", ConverterCommand(kHostile, true),
-     u"/opt/rw/Framepack /video \"/m/$(touch x) 100%/temp/it's \"q\"00001.png\" \"/m/$(touch x) 100%/it's \"q\".mox\" "
+     {u"-nostdin", u"-i", u"/m/$(touch x) 100%/it's \"q\".mp4", u"-r", u"30", u"-vf", u"scale=-1:64", u"-f", u"image2", u"-threads",
+      u"1", u"-compression_level", u"0", u"/m/$(touch x) 100%%/temp/it's \"q\"%05d.png"}},
+    {"hostile_converter", ConverterCommand(kHostile, true, kHere),
+     u"/opt/rw/Framepack /video \"/m/$(touch x) 100%/temp/it's \"q\"00001.png\" \"/m/$(touch x) 100%/it's \"q\".mox.part\" "
      u"\"/m/$(touch x) 100%/temp/it's \"q\".wav\"",
      u"/opt/rw/Framepack",
-     {u"/video", u"/m/$(touch x) 100%/temp/it's \"q\"00001.png", u"/m/$(touch x) 100%/it's \"q\".mox",
+     {u"/video", u"/m/$(touch x) 100%/temp/it's \"q\"00001.png", u"/m/$(touch x) 100%/it's \"q\".mox.part",
       u"/m/$(touch x) 100%/temp/it's \"q\".wav"}},
     // The root's doubled '/' stays in the text as in the arguments.
-    {"root_converter", ConverterCommand(JobPathsOf(u"/Reelwright", u"/clip.mp4"), false),
-     u"/Framepack \"//temp/clip00001.png\" \"//clip.mox\"", u"/Framepack", {u"//temp/clip00001.png", u"//clip.mox"}},
+    {"root_converter", ConverterCommand(JobPathsOf(u"/Reelwright", u"/clip.mp4"), false, kHere),
+     u"/Framepack \"//temp/clip00001.png\" \"//clip.mox.part\"", u"/Framepack",
+     {u"//temp/clip00001.png", u"//clip.mox.part"}},
+    // A relative path goes to the tools behind the current folder, so that
+    // it is only ever a local file; the log shows it as typed. A movie
+    // folder of one level gets its '/' appended, as a drive's does.
+    {"address_sound_track", SoundTrackCommand(kAddress, kHere),
+     u"/opt/rw/ffmpeg -i \"http://127.0.0.1:8000/clip.mp4\" -ac 1 -acodec pcm_u8 -ar 30720 "
+     u"\"http://127.0.0.1:8000/temp/clip.wav\"",
+     u"/opt/rw/ffmpeg",
+     {u"-nostdin", u"-i", u"/home/u/http://127.0.0.1:8000/clip.mp4", u"-ac", u"1", u"-acodec", u"pcm_u8", u"-ar",
+      u"30720", u"/home/u/http://127.0.0.1:8000/temp/clip.wav"}},
+    {"protocol_frames", FramesCommand(kProtocol, kHere),
+     u"/opt/rw/ffmpeg -i \"ab:c/clip.mp4\" -r 30 -vf scale=-1:64 -f image2 \"ab:c//temp/clip%05d.png\"",
+     u"/opt/rw/ffmpeg",
+     {u"-nostdin", u"-i", u"/home/u/ab:c/clip.mp4", u"-r", u"30", u"-vf", u"scale=-1:64", u"-f", u"image2", u"-threads",
+      u"1", u"-compression_level", u"0", u"/home/u/ab:c//temp/clip%05d.png"}},
+    {"dash_converter", ConverterCommand(kDash, true, kHere),
+     u"/opt/rw/Framepack /video \"-clips//temp/clip00001.png\" \"-clips//clip.mox.part\" \"-clips//temp/clip.wav\"",
+     u"/opt/rw/Framepack",
+     {u"/video", u"/home/u/-clips//temp/clip00001.png", u"/home/u/-clips//clip.mox.part",
+      u"/home/u/-clips//temp/clip.wav"}},
+    // The root as the current folder adds no '/' of its own.
+    {"dash_converter_from_the_root", ConverterCommand(kDash, false, u"/"),
+     u"/opt/rw/Framepack \"-clips//temp/clip00001.png\" \"-clips//clip.mox.part\"", u"/opt/rw/Framepack",
+     {u"/-clips//temp/clip00001.png", u"/-clips//clip.mox.part"}},
 };
 
 class Tools : public testing::TestWithParam<ToolCase> {};

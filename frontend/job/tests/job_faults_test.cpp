@@ -1,23 +1,35 @@
 // A job that goes wrong halfway: ffmpeg killed while it works, a movie that
-// is no movie, a movie folder nothing can be written to. Each ends with an
-// error message naming the step that failed, never with the completion
-// message, and the .mox an earlier job left is still there afterwards.
+// is no movie, a movie folder nothing can be written to, a damaged frame, a
+// full disk, a job cancelled in any step, Reelwright itself killed, two jobs
+// on one name at once. None ends with the completion message, and the .mox
+// an earlier job left is still there afterwards, byte for byte.
 #include "conversion_support.h"
 
 #include "fault_support.h"
+#include "process_tree.h"
+#include "x_display.h"
+#include "tool_process.h"
 
-#include <QTimer>
+
+#include <QApplication>
+#include <QFile>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <random>
 #include <set>
 #include <string>
 #include <sys/types.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -30,6 +42,8 @@ CWinApp theApp;
 namespace {
 
 const std::string kEarlierMox = "an earlier job's output";
+constexpr const char* kFramesMark = "-f image2";
+constexpr const char* kConverterMark = "Framepack /video";
 
 // Says how much a replaced .mox holds rather than all of it.
 testing::AssertionResult HoldsTheEarlierMox(const fs::path& mox)
@@ -41,71 +55,63 @@ testing::AssertionResult HoldsTheEarlierMox(const fs::path& mox)
     return testing::AssertionSuccess();
 }
 
-// The parent's process id from /proc/<pid>/stat; the command name before it
-// may hold blanks and parentheses, so the fields are read after the last ')'.
-std::optional<pid_t> ParentOf(const fs::path& process)
-{
-    const std::string stat = ReadAll(process / "stat");
-    const std::size_t close = stat.rfind(')');
-    if (close == std::string::npos || close + 4 >= stat.size())
-        return std::nullopt;
-    // ") S 1234 ...": the state, then the parent.
-    return static_cast<pid_t>(std::atol(stat.c_str() + close + 4));
-}
-
-std::vector<std::string> ArgumentsOf(const fs::path& process)
-{
-    const std::string line = ReadAll(process / "cmdline");
-    std::vector<std::string> arguments;
-    for (std::size_t start = 0; start < line.size();) {
-        const std::size_t end = line.find('\0', start);
-        arguments.push_back(line.substr(start, end - start));
-        start = end == std::string::npos ? line.size() : end + 1;
-    }
-    return arguments;
-}
-
-// While the job runs, watches this process's children for the program
-// started with the given argument and kills it, once the file to wait for
-// (if any) exists: at that moment the step is surely under way.
-class Killer {
+// While a job runs, watches the tools this process started: once the one
+// started as the program with the given argument is there and the condition
+// holds, it freezes the tool (SIGSTOP) if asked to, and then acts on it,
+// once, on the thread of the dialogs. The watching runs on a thread of its
+// own, so that it sees a short-lived tool however busy the dialogs are; a
+// frozen tool cannot end before the action reaches it.
+class Watcher {
 public:
-    Killer(fs::path program, std::string argument, std::optional<fs::path> waitFor)
-        : program_(std::move(program)), argument_(std::move(argument)), waitFor_(std::move(waitFor))
-    {
-        QObject::connect(&timer_, &QTimer::timeout, [this] { Look(); });
-        timer_.start(2);
-    }
+    enum class Freeze { No, Yes };
 
-    bool killed() const { return killed_; }
+    Watcher(fs::path program, std::string argument, Freeze freeze, std::function<void(pid_t)> act,
+            std::function<bool()> ready = [] { return true; })
+        : act_(std::move(act)),
+          thread_([this, program = std::move(program), argument = std::move(argument), freeze,
+                   ready = std::move(ready)] { Watch(program, argument, freeze, ready); })
+    {
+    }
+    ~Watcher()
+    {
+        done_ = true;
+        thread_.join();
+    }
+    Watcher(const Watcher&) = delete;
+    Watcher& operator=(const Watcher&) = delete;
+
+    bool acted() const { return acted_; }
 
 private:
-    void Look()
+    void Watch(const fs::path& program, const std::string& argument, Freeze freeze, const std::function<bool()>& ready)
     {
-        if (waitFor_ && !fs::exists(*waitFor_))
-            return;
-        const pid_t self = ::getpid();
-        std::error_code error;
-        for (const fs::directory_entry& entry : fs::directory_iterator("/proc", error)) {
-            const std::string name = entry.path().filename().string();
-            if (name.find_first_not_of("0123456789") != std::string::npos || ParentOf(entry.path()) != self)
-                continue;
-            const std::vector<std::string> arguments = ArgumentsOf(entry.path());
-            if (arguments.empty() || arguments.front() != program_.string()
-                || std::find(arguments.begin(), arguments.end(), argument_) == arguments.end())
-                continue;
-            killed_ = ::kill(static_cast<pid_t>(std::stol(name)), SIGKILL) == 0;
-            if (killed_)
-                timer_.stop();
+        while (!done_) {
+            if (ready()) {
+                if (const auto tool = FindDescendant(::getpid(), program.string(), argument)) {
+                    if (freeze == Freeze::Yes)
+                        ::kill(tool->pid, SIGSTOP);
+                    QMetaObject::invokeMethod(&context_, [this, pid = tool->pid] {
+                        acted_ = true;
+                        act_(pid);
+                    }, Qt::QueuedConnection);
+                    return;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
     }
 
-    fs::path program_;
-    std::string argument_;
-    std::optional<fs::path> waitFor_;
-    QTimer timer_;
-    bool killed_ = false;
+    std::function<void(pid_t)> act_;
+    QObject context_;  // an action still queued when the watcher goes is dropped with it
+    std::atomic<bool> done_ = false;
+    std::atomic<bool> acted_ = false;
+    std::thread thread_;
 };
+
+void Kill(pid_t pid)
+{
+    ::kill(pid, SIGKILL);
+}
 
 // The last command line the job window logged.
 std::string LastCommandOf(const std::string& log)
@@ -118,18 +124,26 @@ std::string LastCommandOf(const std::string& log)
     return log.substr(start, log.find('\n', start) - start);
 }
 
-// One failed job: exactly one box, an error naming the step, and that step
-// the last the job window shows: nothing ran after it.
+// Whether the log shows Framepack's command line: the converter step ran.
+bool RanTheConverter(const std::string& log)
+{
+    return log.find("/Framepack ") != std::string::npos && LastCommandOf(log).find("/Framepack ") != std::string::npos;
+}
+
+// One failed job: exactly one box, an error naming the step, the step in
+// the log, and no step after it: an ffmpeg step that failed leaves the
+// converter unstarted.
 void ExpectFailedStep(const std::vector<Box>& boxes, const std::string& message, const std::string& stepMark)
 {
     ASSERT_EQ(boxes.size(), 1u) << "one message, and never the completion message";
     EXPECT_EQ(boxes[0].title, "Error");
     EXPECT_EQ(boxes[0].text, message) << boxes[0].jobLog;
-    EXPECT_NE(LastCommandOf(boxes[0].jobLog).find(stepMark), std::string::npos) << boxes[0].jobLog;
+    EXPECT_NE(boxes[0].jobLog.find(stepMark), std::string::npos) << boxes[0].jobLog;
+    EXPECT_EQ(RanTheConverter(boxes[0].jobLog), stepMark == kConverterMark) << boxes[0].jobLog;
 }
 
 constexpr const char* kFramesFailed = "The frames step (ffmpeg) failed.";
-constexpr const char* kFramesMark = "-f image2";
+constexpr const char* kConverterFailed = "The converter step (Framepack) failed.";
 
 struct KillCase {
     const char* name;
@@ -166,10 +180,11 @@ TEST_P(FfmpegKilled, IsAFailedStep)
     std::optional<fs::path> waitFor;
     if (c.waitFor != nullptr)
         waitFor = work / c.waitFor;
-    Killer killer(ProgramFolder() / "ffmpeg", (work / c.argument).string(), waitFor);
+    Watcher killer(ProgramFolder() / "ffmpeg", (work / c.argument).string(), Watcher::Freeze::Yes, Kill,
+                   [&] { return !waitFor || fs::exists(*waitFor); });
     const std::vector<Box> boxes = Convert((folder / "clip.mp4").string(), true);
 
-    ASSERT_TRUE(killer.killed()) << "ffmpeg ended before the test could kill it";
+    ASSERT_TRUE(killer.acted()) << "ffmpeg ended before the test could kill it";
     ExpectFailedStep(boxes, c.message, c.stepMark);
     EXPECT_TRUE(HoldsTheEarlierMox(folder / "clip.mox"));
 }
@@ -264,7 +279,7 @@ const ReadOnlyCase kReadOnly[] = {
      [](const fs::path& folder, const fs::path& elsewhere) {
          fs::create_directory_symlink(elsewhere, folder / "temp");
      },
-     "The converter step (Framepack) failed.", "Framepack /video"},
+     kConverterFailed, kConverterMark},
 };
 
 class ReadOnlyMovieFolder : public Conversion, public testing::WithParamInterface<ReadOnlyCase> {};
@@ -294,5 +309,262 @@ TEST_P(ReadOnlyMovieFolder, FailsAStepAndKeepsTheEarlierMox)
 
 INSTANTIATE_TEST_SUITE_P(Faults, ReadOnlyMovieFolder, testing::ValuesIn(kReadOnly),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// --- cancel -----------------------------------------------------------------
+
+bool ClickCancel()
+{
+    QWidget* window = QApplication::activeModalWidget();
+    auto* cancel = window != nullptr ? window->findChild<QPushButton*>("cancel") : nullptr;
+    if (cancel == nullptr || !cancel->isEnabled())
+        return false;
+    cancel->click();
+    return true;
+}
+
+struct CancelCase {
+    const char* name;
+    const char* program;   // beside the programs
+    const char* argument;  // below the movie folder, as the tool is given it
+    bool stuck;            // the tool ignores the request to end: killed after the grace time
+};
+
+void PrintTo(const CancelCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+// The tool is frozen the moment it is seen, so that its step cannot end
+// before Cancel reaches it, and let go again after the click: it then takes
+// the request to end. A stuck one stays frozen until the kill.
+const CancelCase kCancels[] = {
+    {"sound_step", "ffmpeg", "temp/clip.wav", false},
+    {"frames_step", "ffmpeg", "temp/clip%05d.png", false},
+    {"packing_step", "Framepack", "clip.mox.part", false},
+    {"stuck_packing_step", "Framepack", "clip.mox.part", true},
+};
+
+class Cancelled : public Conversion, public testing::WithParamInterface<CancelCase> {};
+
+TEST_P(Cancelled, StopsEveryToolAndKeepsTheEarlierMox)
+{
+    const CancelCase& c = GetParam();
+    const fs::path folder = root.path() / "movies";
+    fs::create_directory(folder);
+    MakeMovie(folder / "clip.mp4", "160x120", 60, true);
+    WriteFile(folder / "clip.mox", kEarlierMox);
+
+    bool clicked = false;
+    Watcher canceller(ProgramFolder() / c.program, (folder / c.argument).string(), Watcher::Freeze::Yes,
+                      [&](pid_t tool) {
+        clicked = ClickCancel();
+        if (!c.stuck)
+            ::kill(tool, SIGCONT);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    const std::vector<Box> boxes = Convert((folder / "clip.mp4").string(), true);
+    const auto took = std::chrono::steady_clock::now() - start;
+
+    ASSERT_TRUE(canceller.acted()) << "the step ended before the test could cancel it";
+    EXPECT_TRUE(clicked);
+    EXPECT_TRUE(boxes.empty()) << "no completion message and no Error box: " << boxes.front().text;
+    EXPECT_TRUE(jobLog.ends_with("中止しました(Cancelled)")) << jobLog;
+    EXPECT_EQ(RanTheConverter(jobLog), std::string(c.program) == "Framepack") << jobLog;
+    EXPECT_TRUE(DescendantsOf(::getpid()).empty()) << "a tool is left";
+    if (c.stuck) {
+        EXPECT_GE(took, kStopGrace);
+    }
+    EXPECT_TRUE(HoldsTheEarlierMox(folder / "clip.mox"));
+    EXPECT_FALSE(fs::exists(folder / "clip.mox.part"));
+
+    // The dialog is back, and the next job converts.
+    const std::vector<Box> next = Convert((folder / "clip.mp4").string(), true);
+    ASSERT_EQ(next.size(), 1u);
+    EXPECT_EQ(next[0].text, Finished()) << next[0].jobLog;
+    ExpectMoxOfFrames(folder / "clip.mox", folder / "temp", "clip", true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Job, Cancelled, testing::ValuesIn(kCancels),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- the converter step failing halfway ----------------------------------------
+
+TEST_F(Conversion, ADamagedFrameKeepsTheEarlierMox)
+{
+    const fs::path folder = root.path() / "movies";
+    const fs::path work = folder / "temp";
+    fs::create_directory(folder);
+    MakeMovie(folder / "clip.mp4", "160x120", 10, true);
+    WriteFile(folder / "clip.mox", kEarlierMox);
+
+    // Framepack is frozen as it starts and a frame far ahead of it damaged.
+    Watcher damager(ProgramFolder() / "Framepack", (folder / "clip.mox.part").string(), Watcher::Freeze::Yes,
+                    [&](pid_t framepack) {
+        const fs::path frame = work / "clip00250.png";
+        fs::resize_file(frame, fs::file_size(frame) / 2);
+        ::kill(framepack, SIGCONT);
+    });
+    const std::vector<Box> boxes = Convert((folder / "clip.mp4").string(), true);
+
+    ASSERT_TRUE(damager.acted());
+    ExpectFailedStep(boxes, kConverterFailed, kConverterMark);
+    EXPECT_NE(boxes[0].jobLog.find("clip00250.png"), std::string::npos) << boxes[0].jobLog;
+    EXPECT_TRUE(HoldsTheEarlierMox(folder / "clip.mox"));
+    EXPECT_FALSE(fs::exists(folder / "clip.mox.part"));
+}
+
+TEST_F(Conversion, AFullDiskKeepsTheEarlierMox)
+{
+    // The movie folder is a small disk with room for the movie and the
+    // earlier .mox but not for the new one; the work folder lies elsewhere.
+    ScratchDisk disk(384 << 10);
+    if (!disk.mounted())
+        GTEST_SKIP() << "a full disk needs a disk of its own, and mounting one is not allowed here: "
+                     << disk.whyNot();
+    const fs::path folder = disk.path();
+    const fs::path elsewhere = root.path() / "work";
+    fs::create_directory(elsewhere);
+    fs::create_directory_symlink(elsewhere, folder / "temp");
+    MakeMovie(folder / "clip.mp4", "160x120", 2, true);
+    WriteFile(folder / "clip.mox", kEarlierMox);
+
+    const std::vector<Box> boxes = Convert((folder / "clip.mp4").string(), true);
+
+    ExpectFailedStep(boxes, kConverterFailed, kConverterMark);
+    EXPECT_NE(boxes[0].jobLog.find("No space left on device"), std::string::npos) << boxes[0].jobLog;
+    EXPECT_TRUE(HoldsTheEarlierMox(folder / "clip.mox"));
+    std::set<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"clip.mp4", "clip.mox", "temp"})) << "the cut-off .mox is gone";
+}
+
+// --- two jobs on one name ------------------------------------------------------
+
+struct ClashCase {
+    const char* name;
+    const char* second;  // the second dialog's movie, beside the first's clip.mp4
+    bool refused;
+};
+
+void PrintTo(const ClashCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+// A second job whose clean-up would take the first's frames (or the other
+// way round) is turned away; one on another name runs alongside.
+const ClashCase kClashes[] = {
+    {"same_movie", "clip.mp4", true},
+    {"same_base_name", "clip.avi", true},
+    {"name_that_begins_with_the_first", "clip1.mp4", true},
+    {"name_the_first_begins_with", "cli.mp4", true},
+    {"another_name", "other.mp4", false},
+};
+
+class TwoDialogs : public Conversion, public testing::WithParamInterface<ClashCase> {};
+
+TEST_P(TwoDialogs, NeverShareAWorkFolderName)
+{
+    const ClashCase& c = GetParam();
+    const fs::path folder = root.path() / "movies";
+    fs::create_directory(folder);
+    MakeMovie(folder / "clip.mp4", "160x120", 4, true);
+    if (!fs::exists(folder / c.second))
+        MakeMovie(folder / c.second, "160x120", 2, true);
+    CReelwrightDlg second;
+    ASSERT_TRUE(second.Create(IDD_REELWRIGHT_DIALOG));
+
+    // Once the first job writes its frames, Convert is pressed in the second dialog.
+    std::vector<Box> secondBoxes;
+    std::string secondLog;
+    Watcher presser(ProgramFolder() / "ffmpeg", (folder / "temp" / "clip%05d.png").string(), Watcher::Freeze::No,
+                    [&](pid_t) {
+        secondBoxes = Convert(second, (folder / c.second).string(), true);
+        secondLog = jobLog;
+    }, [&] { return fs::exists(folder / "temp" / "clip00002.png"); });
+    std::vector<Box> boxes = Convert((folder / "clip.mp4").string(), true);
+    second.DestroyWindow();
+
+    ASSERT_TRUE(presser.acted()) << "the first job ended before the second could start";
+    // Either user may have answered a box: the two lists together.
+    boxes.insert(boxes.end(), secondBoxes.begin(), secondBoxes.end());
+    std::multiset<std::string> texts;
+    for (const Box& box : boxes)
+        texts.insert(box.text);
+    const std::string refusal = "Another job is converting a movie of this name in the work folder: \""
+                                + (folder / "temp" / fs::path(c.second).stem()).string() + "\"";
+    if (c.refused) {
+        EXPECT_EQ(texts, (std::multiset<std::string>{refusal, Finished()}));
+        EXPECT_EQ(secondLog, "") << "the second job showed no job window";
+    } else {
+        EXPECT_EQ(texts, (std::multiset<std::string>{Finished(), Finished()}));
+        ExpectMoxOfFrames(folder / "other.mox", folder / "temp", "other", true);
+    }
+    ExpectMoxOfFrames(folder / "clip.mox", folder / "temp", "clip", true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Job, TwoDialogs, testing::ValuesIn(kClashes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- Reelwright killed ------------------------------------------------------
+
+// The real Reelwright on a display of the test's own, driven by the keyboard
+// as a user drives it, killed while Framepack writes: the earlier .mox stays
+// where it is, the cut-off one lies beside it as clip.mox.part, Framepack
+// dies with Reelwright, and the next job on the movie runs.
+TEST_F(Conversion, AKilledReelwrightLeavesTheEarlierMoxInPlace)
+{
+    const XTools x = FindXTools();
+    if (x.xvfb.empty())
+        GTEST_SKIP() << "needs Xvfb and xdotool (scripts/install-deps.sh installs them)";
+    const fs::path folder = root.path() / "movies";
+    fs::create_directory(folder);
+    MakeMovie(folder / "clip.mp4", "160x120", 60, true);
+    WriteFile(folder / "clip.mox", kEarlierMox);
+    const fs::path partial = folder / "clip.mox.part";
+
+    XServer server(x.xvfb);
+    ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+    Child reelwright({(ProgramFolder() / "Reelwright").string()},
+                     EnvironmentWith({"DISPLAY=" + server.display(), "QT_QPA_PLATFORM=xcb"}));
+    ASSERT_GT(reelwright.pid(), 0);
+    // The focus starts on Convert; two Tabs lead to the path box, and Enter
+    // in it presses Convert.
+    ASSERT_TRUE(Xdotool(x.xdotool, server.display(),
+                        {"search", "--sync", "--name", "^Reelwright$", "windowfocus", "--sync", "%1", "key", "--delay",
+                         "50", "Tab", "Tab"}));
+    ASSERT_TRUE(Xdotool(x.xdotool, server.display(),
+                        {"type", "--delay", "2", QFile::decodeName((folder / "clip.mp4").c_str())}));
+    ASSERT_TRUE(Xdotool(x.xdotool, server.display(), {"key", "Return"}));
+
+    std::optional<ProcessInfo> framepack;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (std::chrono::steady_clock::now() < end) {
+        framepack = FindDescendant(reelwright.pid(), (ProgramFolder() / "Framepack").string(), partial.string());
+        std::error_code error;
+        if (framepack && fs::file_size(partial, error) > 0 && !error)
+            break;
+        framepack.reset();
+        ::usleep(1000);
+    }
+    ASSERT_TRUE(framepack.has_value()) << "Framepack was never seen writing";
+    reelwright.End(SIGKILL);
+
+    const auto gone = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (ProcessOf(framepack->pid) && ProcessOf(framepack->pid)->state != 'Z' && std::chrono::steady_clock::now() < gone)
+        ::usleep(1000);
+    const auto left = ProcessOf(framepack->pid);
+    EXPECT_TRUE(!left || left->state == 'Z') << "Framepack works on for a Reelwright that is gone";
+    EXPECT_TRUE(HoldsTheEarlierMox(folder / "clip.mox"));
+    EXPECT_TRUE(fs::is_regular_file(partial)) << "the cut-off .mox lies beside the output";
+
+    // Nothing the killed job left refuses the next one.
+    const std::vector<Box> next = Convert((folder / "clip.mp4").string(), true);
+    ASSERT_EQ(next.size(), 1u);
+    EXPECT_EQ(next[0].text, Finished()) << next[0].jobLog;
+    ExpectMoxOfFrames(folder / "clip.mox", folder / "temp", "clip", true);
+    EXPECT_FALSE(fs::exists(partial));
+}
 
 }  // namespace

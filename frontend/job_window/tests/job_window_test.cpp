@@ -1,11 +1,18 @@
-// The job window: modal over its owner while tools run, impossible to close
-// until the job has ended, with the command lines, the tools' output and the
-// frames on its progress bar.
+// The job window: modal over its owner while tools run, with the command
+// lines, the tools' output, the step and its time, the tool's latest line
+// and the frames on its progress bar; 中止(Cancel), Esc and the close box
+// stop the tools; it can be closed when the job has ended.
 #include "job_window.h"
 
+#include "file_system.h"
 #include "front_end_test_support.h"
+#include "job_time.h"
+#include "process_tree.h"
+#include "tool_process.h"
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -14,67 +21,254 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <unistd.h>
+
 namespace {
+
+using std::chrono::seconds;
+
+// Runs the event loop until the condition holds or the time is out.
+bool Eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit = seconds(20))
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        QEventLoop loop;
+        QTimer::singleShot(5, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+CString Native(const std::filesystem::path& path)
+{
+    return PathFromNative(path.string());
+}
+
+// A tool that writes its text and then waits until the file exists.
+ToolCommand WritesThenWaitsFor(const std::filesystem::path& flag, const char16_t* text)
+{
+    return {u"waiting tool", u"/bin/sh",
+            {u"-c", u"printf \"$1\"; while [ ! -e \"$2\" ]; do sleep 0.01; done", u"sh", text, Native(flag)}};
+}
 
 class JobWindow : public testing::Test {
 protected:
     QString Log() const { return job.GetWidget()->findChild<QPlainTextEdit*>()->toPlainText(); }
     QProgressBar* Bar() const { return job.GetWidget()->findChild<QProgressBar*>(); }
-    QPushButton* CloseButton() const { return job.GetWidget()->findChild<QPushButton*>(); }
+    QPushButton* Button(const char* name) const { return job.GetWidget()->findChild<QPushButton*>(name); }
+    QString Label(const char* name) const { return job.GetWidget()->findChild<QLabel*>(name)->text(); }
 
+    // The clock the window reads: it moves only when the test moves it.
+    std::chrono::steady_clock::time_point now{};
     QWidget owner;
-    CJobWindow job{&owner};
+    CJobWindow job{&owner, [this] { return now; }};
 };
 
 TEST_F(JobWindow, ShowsCommandLinesOutputAndFrames)
 {
     const int status = job.Run({u"ffmpeg -i \"clip.mp4\"", u"/usr/bin/printf",
-                                {u"Input #0\n  Duration: 00:00:01.00, start: 0.0\nframe=    5 q\rframe=   10 q\r"}});
+                                {u"Input #0\n  Duration: 00:00:01.00, start: 0.0\nframe=    5 q\rframe=   10 q\r"}},
+                               u"フレーム(Frames)");
     EXPECT_EQ(status, 0);
     const QString log = Log();
     EXPECT_TRUE(log.startsWith(QStringLiteral("> ffmpeg -i \"clip.mp4\"\nInput #0\n  Duration: 00:00:01.00")))
         << log.toStdString();
     EXPECT_TRUE(log.endsWith(QStringLiteral("(exit status 0)"))) << log.toStdString();
-    EXPECT_EQ(Bar()->maximum(), 30);
+    EXPECT_FALSE(log.contains(QStringLiteral("frame="))) << "progress reports rewritten in place stay out of the log";
+    // The duration promised 30 frames; at the end the bar shows those done.
+    EXPECT_EQ(Bar()->maximum(), 10);
     EXPECT_EQ(Bar()->value(), 10);
 
-    // The next tool counts its own frames.
-    job.Run({u"Framepack", u"/usr/bin/printf", {u"Converting a00001.png\nConverting a00002.png\n"}});
-    EXPECT_EQ(Bar()->value(), 2);
+    // The next tool counts its own frames, out of the frames the one before wrote.
+    TempDir folder;
+    const std::filesystem::path flag = folder.path() / "flag";
+    QTimer::singleShot(0, [&] {
+        EXPECT_TRUE(Eventually([&] { return Bar()->value() == 2; }));
+        EXPECT_EQ(Bar()->maximum(), 10);
+        WriteFile(flag);
+    });
+    ToolCommand framepack = WritesThenWaitsFor(flag, u"Converting a00001.png\\nConverting a00002.png\\n");
+    framepack.commandLine = u"Framepack";
+    job.Run(framepack, u"パック(Packing)");
     EXPECT_TRUE(Log().contains(QStringLiteral("> Framepack\nConverting a00001.png\nConverting a00002.png\n")));
 }
 
-TEST_F(JobWindow, BlocksTheOwnerAndStaysOpenWhileAToolRuns)
+// At the end of a step the line below the log is the tool's own last line:
+// ffmpeg ends its last report with a line end, after reports rewritten in place.
+TEST_F(JobWindow, TheStatusLineEndsOnTheToolsLastLine)
+{
+    struct Row {
+        const char* name;
+        const char16_t* output;
+        const char* last;
+    };
+    const Row rows[] = {
+        {"final_report", u"frame=    1 speed=0x\rframe=   30 speed=2x\n", "frame=   30 speed=2x"},
+        {"report_then_text", u"frame=    1 speed=0x\rframe=   30 speed=2x\r\nmuxing overhead: 0%%\n",
+         "muxing overhead: 0%"},
+        {"no_line_end", u"Converting a00001.png\nConverting a00002.png", "Converting a00002.png"},
+    };
+    for (const Row& row : rows) {
+        job.Run({u"tool", u"/usr/bin/printf", {row.output}}, u"フレーム(Frames)");
+        EXPECT_EQ(Label("status").toStdString(), row.last) << row.name;
+    }
+}
+
+TEST_F(JobWindow, ShowsTheStepTheTimeSinceTheJobBeganAndTheTimeLeft)
+{
+    TempDir folder;
+    const std::filesystem::path flag = folder.path() / "flag";
+    now += seconds(5);  // the clean-up and such took 5 s before the step
+    std::vector<std::string> seen;
+    QTimer::singleShot(0, [&] {
+        // Before a frame is done nothing can be judged.
+        seen.push_back(Label("step").toStdString());
+        ASSERT_TRUE(Eventually([&] { return Label("status").contains(QStringLiteral("frame=  100")); }));
+        now += seconds(12);
+        // 100 of 300 frames in 12 s: 200 more take 24 s. The time moves on
+        // by itself while the tool is quiet.
+        EXPECT_TRUE(Eventually([&] { return Label("step").contains(QStringLiteral("0:17")); }));
+        seen.push_back(Label("step").toStdString());
+        WriteFile(flag);
+    });
+    job.Run(WritesThenWaitsFor(flag, u"  Duration: 00:00:10.00, start: 0\\nframe=  100 fps=1\\r"), u"フレーム(Frames)");
+    EXPECT_EQ(seen, (std::vector<std::string>{"フレーム(Frames)   経過(Elapsed) 0:05",
+                                              "フレーム(Frames)   経過(Elapsed) 0:17   残り(Left) 0:24"}));
+}
+
+TEST(TimeLeft, GoesOnAtThePaceOfTheFramesSoFar)
+{
+    using std::chrono::milliseconds;
+    struct Row {
+        milliseconds ran;
+        int done;
+        int total;
+        std::optional<seconds> left;
+    };
+    const Row rows[] = {
+        {milliseconds(12000), 100, 300, seconds(24)},
+        {milliseconds(1000), 1, 1800, seconds(1799)},
+        {milliseconds(2500), 3, 4, seconds(1)},        // 0.833 s, rounded up
+        {milliseconds(60000), 1800, 1800, seconds(0)},
+        {milliseconds(999), 10, 100, std::nullopt},    // too early to judge
+        {milliseconds(5000), 0, 100, std::nullopt},    // no frame yet
+        {milliseconds(5000), 10, 0, std::nullopt},     // no total known
+        {milliseconds(86400000), 1, 2000000, seconds(172799913600)},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(TimeLeft(row.ran, row.done, row.total), row.left) << row.ran.count() << " ms, " << row.done;
+}
+
+TEST(ClockText, ShowsMinutesAndSecondsAndHoursWhenThereAreAny)
+{
+    EXPECT_EQ(ClockText(seconds(0)), QStringLiteral("0:00"));
+    EXPECT_EQ(ClockText(seconds(7)), QStringLiteral("0:07"));
+    EXPECT_EQ(ClockText(seconds(754)), QStringLiteral("12:34"));
+    EXPECT_EQ(ClockText(seconds(3723)), QStringLiteral("1:02:03"));
+}
+
+TEST_F(JobWindow, BlocksTheOwnerWhileAToolRuns)
 {
     bool checked = false;
     QTimer::singleShot(0, [&] {
         EXPECT_EQ(QApplication::activeModalWidget(), job.GetWidget());
-        job.GetWidget()->close();
-        QMetaObject::invokeMethod(job.GetWidget(), "reject");
-        EXPECT_TRUE(job.GetWidget()->isVisible());
-        EXPECT_FALSE(CloseButton()->isEnabled());
+        EXPECT_TRUE(Button("cancel")->isEnabled());
+        EXPECT_FALSE(Button("close")->isEnabled());
         checked = true;
     });
-    job.Run({u"sleep", u"/bin/sleep", {u"0.2"}});
+    EXPECT_EQ(job.Run({u"sleep", u"/bin/sleep", {u"0.2"}}, u"フレーム(Frames)"), 0);
     EXPECT_TRUE(checked);
     EXPECT_TRUE(job.GetWidget()->isVisible());
+    EXPECT_FALSE(job.Cancelled());
+    EXPECT_FALSE(Button("cancel")->isEnabled()) << "nothing runs between steps";
+}
+
+// Cancel, Esc and the close box each stop the tool at once; the window stays
+// until the job has ended, and no step starts after it.
+TEST_F(JobWindow, CancelEscAndTheCloseBoxStopTheRunningTool)
+{
+    struct Way {
+        const char* name;
+        std::function<void(QWidget*)> cancel;
+    };
+    const Way ways[] = {
+        {"cancel_button", [](QWidget* w) { w->findChild<QPushButton*>("cancel")->click(); }},
+        {"escape", [](QWidget* w) { QMetaObject::invokeMethod(w, "reject"); }},
+        {"close_box", [](QWidget* w) { w->close(); }},
+    };
+    for (const Way& way : ways) {
+        QWidget owner;
+        CJobWindow window(&owner);
+        std::optional<ProcessInfo> tool;
+        QTimer::singleShot(0, [&] {
+            ASSERT_TRUE(Eventually([&] { return (tool = FindDescendant(::getpid(), "/bin/sleep", "987653")).has_value(); }));
+            way.cancel(window.GetWidget());
+        });
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(window.Run({u"sleep", u"/bin/sleep", {u"987653"}}, u"フレーム(Frames)"), -1) << way.name;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, kStopGrace) << way.name;
+        ASSERT_TRUE(tool.has_value()) << way.name;
+        EXPECT_FALSE(ProcessOf(tool->pid).has_value()) << way.name << ": the tool is still there";
+        EXPECT_TRUE(window.Cancelled()) << way.name;
+        EXPECT_TRUE(window.GetWidget()->isVisible()) << way.name;
+
+        EXPECT_EQ(window.Run({u"true", u"/bin/true", {}}, u"パック(Packing)"), -1) << way.name;
+        window.CloseCancelled();
+        EXPECT_FALSE(window.GetWidget()->isVisible()) << way.name;
+        const QString log = window.GetWidget()->findChild<QPlainTextEdit*>()->toPlainText();
+        EXPECT_TRUE(log.endsWith(QStringLiteral("> sleep\n(exit status -1)\n中止しました(Cancelled)"))) << log.toStdString();
+    }
+}
+
+TEST_F(JobWindow, RunsTwoToolsSideBySideEachInItsOwnPartOfTheLog)
+{
+    TempDir folder;
+    const std::filesystem::path flag = folder.path() / "flag";
+    // The side tool waits until the main one has written, then writes on.
+    const ToolCommand side = {u"side", u"/bin/sh",
+                              {u"-c", u"echo one; while [ ! -e \"$1\" ]; do sleep 0.01; done; echo two; exit 3", u"sh",
+                               Native(flag)}};
+    const ToolCommand main = {u"main", u"/bin/sh",
+                              {u"-c", u"sleep 0.1; printf 'frame=    1\\rframe=    2\\r'; echo main; touch \"$1\"; sleep 0.2",
+                               u"sh", Native(flag)}};
+    const CJobWindow::Statuses statuses = job.RunSideBySide(side, main, u"音声とフレーム(Sound and frames)");
+    EXPECT_EQ(statuses.side, 3);
+    EXPECT_EQ(statuses.main, 0);
+    EXPECT_EQ(Log().toStdString(), "> side\none\ntwo\n(exit status 3)\n> main\nmain\n(exit status 0)");
+    EXPECT_EQ(Bar()->value(), 2);
+}
+
+TEST_F(JobWindow, AFailedMainToolStopsTheSideTool)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const CJobWindow::Statuses statuses =
+        job.RunSideBySide({u"side", u"/bin/sleep", {u"987654"}}, {u"main", u"/bin/false", {}}, u"音声とフレーム(Sound and frames)");
+    EXPECT_EQ(statuses.main, 1);
+    EXPECT_EQ(statuses.side, -1);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, kStopGrace);
+    EXPECT_FALSE(job.Cancelled());
 }
 
 TEST_F(JobWindow, ClosesItselfWhenTheJobEndedWell)
 {
-    job.Run({u"true", u"/bin/true", {}});
+    job.Run({u"true", u"/bin/true", {}}, u"パック(Packing)");
     job.Close();
     EXPECT_FALSE(job.GetWidget()->isVisible());
 }
 
 TEST_F(JobWindow, KeepsItsLogAfterAFailureUntilTheUserClosesIt)
 {
-    EXPECT_EQ(job.Run({u"false", u"/bin/false", {}}), 1);
+    EXPECT_EQ(job.Run({u"false", u"/bin/false", {}}, u"フレーム(Frames)"), 1);
     job.ShowFailed();
     bool wasOpen = false;
     QTimer::singleShot(0, [&] {
         wasOpen = job.GetWidget()->isVisible();
-        CloseButton()->click();
+        EXPECT_FALSE(Button("cancel")->isEnabled());
+        Button("close")->click();
     });
     job.RunModalLoop();
     EXPECT_TRUE(wasOpen);
@@ -87,10 +281,21 @@ TEST_F(JobWindow, DeletesAndLogsTheCleanup)
 {
     TempDir folder;
     WriteFile(folder.path() / "clip00001.png");
-    const CString work(QString::fromStdString(folder.path().string()).toStdU16String());
-    job.Delete({u"del \"work/clip*.png\" /q", work, u"clip", u".png", true});
+    job.Delete({u"del \"work/clip*.png\" /q", Native(folder.path()), u"clip", u".png", true});
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "clip00001.png"));
     EXPECT_TRUE(Log().contains(QStringLiteral("> del \"work/clip*.png\" /q")));
+}
+
+// The window is the job's alone: an owner that goes first does not take it
+// along (a window owned twice was deleted twice).
+TEST(JobWindowOwnership, TheWindowOutlivesAnOwnerThatGoesFirst)
+{
+    auto owner = std::make_unique<QWidget>();
+    owner->show();
+    CJobWindow job(owner.get());
+    owner.reset();
+    EXPECT_TRUE(job.GetWidget()->isVisible());
+    job.Close();
 }
 
 }  // namespace

@@ -26,6 +26,13 @@ const SplitCase kSplits[] = {
     {"progress_rewrites", {"frame=  1\rframe=  2\r", "frame=  3\n"}, {"frame=  1\\r", "frame=  2\\r", "frame=  3"}},
     {"blank_line", {"a\n\nb\n"}, {"a", "", "b"}},
     {"unended_last_line", {"a\nlast"}, {"a", "last"}},
+    // A line without end never grows past the bound: it comes in pieces.
+    {"long_line_in_pieces", {std::string(8192 + 100, 'a') + "\n"}, {std::string(8192, 'a'), std::string(100, 'a')}},
+    {"endless_output", {std::string(3 * 8192, 'a'), "b"}, {std::string(8192, 'a'), std::string(8192, 'a'),
+                                                           std::string(8192, 'a'), "b"}},
+    // A piece never ends inside a character: the cut comes before its first byte.
+    {"cut_before_a_character", {std::string(8191, 'a') + "\xE6\x98\xA0\n"}, {std::string(8191, 'a'), "\xE6\x98\xA0"}},
+    {"cut_after_a_character", {std::string(8189, 'a') + "\xE6\x98\xA0" "b\n"}, {std::string(8189, 'a') + "\xE6\x98\xA0", "b"}},
 };
 
 class Split : public testing::TestWithParam<SplitCase> {};

@@ -1,15 +1,23 @@
 // Tools run directly: their arguments arrive untouched, nothing waits on
 // standard input, the exit status comes back, and the event loop runs while
-// a tool works.
+// a tool works. A stopped tool goes with everything it started, at once or
+// at the latest when the grace time is out.
 #include "tool_process.h"
 
 #include "front_end_test_support.h"
+#include "process_tree.h"
+
+#include <chrono>
+#include <unistd.h>
 
 #include <QString>
+#include <QEventLoop>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <string>
 
 namespace {
@@ -83,6 +91,82 @@ TEST(RunTool, KeepsTheEventLoopRunning)
                            CString(QString::fromStdString(flag).toStdU16String())}});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.output, "seen\n");
+}
+
+// Runs the event loop until the condition holds or the time is out.
+bool Eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(20))
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        QEventLoop loop;
+        QTimer::singleShot(5, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+bool IsGone(pid_t pid)
+{
+    const auto info = ProcessOf(pid);
+    return !info || info->state == 'Z';
+}
+
+struct StopCase {
+    const char* name;
+    // The tool, the program of its child and a mark among the child's arguments.
+    ToolCommand command;
+    std::string child;
+    std::string childMark;
+    bool waitsForKill;  // the tool ignores the request to end
+};
+
+void PrintTo(const StopCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class Stop : public testing::TestWithParam<StopCase> {};
+
+TEST_P(Stop, EndsTheToolAndWhatItStarted)
+{
+    const StopCase& c = GetParam();
+    ToolProcess tool(c.command, [](std::string_view) {});
+    std::optional<ProcessInfo> child;
+    ASSERT_TRUE(Eventually([&] { return (child = FindDescendant(::getpid(), c.child, c.childMark)).has_value(); }))
+        << "the tool's child never ran";
+
+    const auto start = std::chrono::steady_clock::now();
+    tool.Stop();
+    EXPECT_EQ(tool.Wait(), -1) << "a stopped tool has not ended by itself";
+    const auto took = std::chrono::steady_clock::now() - start;
+
+    if (c.waitsForKill)
+        EXPECT_GE(took, kStopGrace);
+    else
+        EXPECT_LT(took, kStopGrace);
+    EXPECT_TRUE(Eventually([&] { return IsGone(child->pid); })) << "the tool's child outlived it";
+}
+
+// A shell that starts a long sleep of its own and waits for it; the second
+// shell also ignores SIGTERM, so only the kill after the grace time ends it.
+const StopCase kStops[] = {
+    {"ends_when_asked", {u"", u"/bin/sh", {u"-c", u"sleep 987651 & wait"}}, "sleep", "987651", false},
+    {"ignores_the_request",
+     {u"", u"/bin/sh", {u"-c", u"trap '' TERM; sh -c \"trap '' TERM; sleep 987652\" & while :; do wait; done"}},
+     "sleep", "987652", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Tools, Stop, testing::ValuesIn(kStops),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RunTool, AToolThatCannotStartIsNoStopToAnything)
+{
+    ToolProcess tool({u"", u"/no/such/tool", {}}, [](std::string_view) {});
+    tool.Stop();
+    EXPECT_EQ(tool.Wait(), -1);
+    EXPECT_TRUE(tool.Ended());
 }
 
 }  // namespace
