@@ -27,13 +27,6 @@ constexpr const char16_t* kNoQuestions = u"-nostdin";
 constexpr const char16_t* kThreadsOption = u"-threads";
 constexpr const char16_t* kOneEncoderThread = u"1";
 
-// The frames live for the converter's one read: they are stored, not
-// deflated. The pictures are the same, pixel for pixel, and so is the .mox;
-// the frames step and the packing take about a tenth less time, the files
-// are larger (README, Speed).
-constexpr const char16_t* kCompressionOption = u"-compression_level";
-constexpr const char16_t* kStored = u"0";
-
 }  // namespace
 
 DeleteCommand SoundTrackCleanup(const JobPaths& paths)
@@ -64,7 +57,7 @@ ToolCommand FramesCommand(const JobPaths& paths, const CString& currentFolder)
                 + Quoted(FramesPattern(paths)),
             FfmpegPath(paths),
             {kNoQuestions, u"-i", LocalPathOf(paths.moviePath, currentFolder), u"-r", u"30", u"-vf", u"scale=-1:64",
-             u"-f", u"image2", kThreadsOption, kOneEncoderThread, kCompressionOption, kStored, pattern}};
+             u"-f", u"image2", kThreadsOption, kOneEncoderThread, pattern}};
 }
 
 ToolCommand ConverterCommand(const JobPaths& paths, bool withSound, const CString& currentFolder)

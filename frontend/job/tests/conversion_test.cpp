@@ -152,10 +152,11 @@ std::string PixelsOf(const fs::path& pattern)
     return read.out;
 }
 
-// The job has ffmpeg store its frames on one thread rather than deflate
-// them on several: the pictures are those of ffmpeg's own defaults, pixel for
-// pixel (read back by ffmpeg), and Framepack makes the same .mox of them.
-TEST_F(Conversion, FramesHoldThePicturesOfFfmpegsOwnWay)
+// The job has ffmpeg encode its frames on one thread rather than several:
+// the frames are those of ffmpeg's own defaults, byte for byte (and so
+// pixel for pixel, read back by ffmpeg), and Framepack makes the same .mox
+// of them.
+TEST_F(Conversion, FramesAreTheFilesOfFfmpegsOwnWay)
 {
     const fs::path folder = root.path() / "movies";
     const fs::path theirs = root.path() / "theirs";
@@ -171,6 +172,8 @@ TEST_F(Conversion, FramesHoldThePicturesOfFfmpegsOwnWay)
 
     ASSERT_EQ(FramesOf(folder / "temp", "clip").size(), FramesOf(theirs, "clip").size());
     ASSERT_GE(FramesOf(theirs, "clip").size(), 60u);
+    for (const fs::path& frame : FramesOf(theirs, "clip"))
+        EXPECT_TRUE(ReadAll(folder / "temp" / frame.filename()) == ReadAll(frame)) << frame << " differs";
     const std::string mine = PixelsOf(folder / "temp" / "clip%05d.png");
     ASSERT_FALSE(mine.empty());
     EXPECT_TRUE(mine == PixelsOf(theirs / "clip%05d.png")) << "the frames have other pixels";
