@@ -11,9 +11,10 @@ CString Naming(const char16_t* message, const CString& path)
 
 }  // namespace
 
+// The dialog's own words stand whole on the first line; the path follows.
 CString RefusalOfPathWithoutFolder(const CString& moviePath)
 {
-    return Naming(u"Invalid movie path", moviePath);
+    return u"Invalid movie path.\n\"" + moviePath + u"\"";
 }
 
 CString RefusalOf(const JobPaths& paths)

@@ -7,7 +7,8 @@
 
 #include "job_paths.h"
 
-// The message for a movie path without a '/': Invalid movie path: "clip.mp4".
+// The message for a movie path without a '/': "Invalid movie path." and,
+// on a line of its own, the path in quotes.
 CString RefusalOfPathWithoutFolder(const CString& moviePath);
 
 // The message that turns the job away, or an empty text when it may run.

@@ -277,17 +277,17 @@ TEST_F(Conversion, RefusesPathsBeforeAnythingHappens)
     fs::create_directories(root.path() / "movies");
     struct Row {
         std::string path;
-        const char* message;
+        const char* lead;  // the message before the quoted path
     };
     const Row rows[] = {
-        {"", "Invalid movie path"},
-        {"clip.mp4", "Invalid movie path"},
-        {"~/movies/clip.mp4", "Movie file not found"},
-        {(root.path() / "movies" / "missing.mp4").string(), "Movie file not found"},
-        {(root.path() / "movies" / "clip.mp4").string() + " ", "Movie file not found"},
-        {(root.path() / "movies").string() + "/", "No movie file in the movie path"},
-        {(root.path() / "movies" / ".mp4").string(), "No movie file in the movie path"},
-        {(root.path() / "movies").string(), "The movie path is not a file"},
+        {"", "Invalid movie path.\n"},
+        {"clip.mp4", "Invalid movie path.\n"},
+        {"~/movies/clip.mp4", "Movie file not found: "},
+        {(root.path() / "movies" / "missing.mp4").string(), "Movie file not found: "},
+        {(root.path() / "movies" / "clip.mp4").string() + " ", "Movie file not found: "},
+        {(root.path() / "movies").string() + "/", "No movie file in the movie path: "},
+        {(root.path() / "movies" / ".mp4").string(), "No movie file in the movie path: "},
+        {(root.path() / "movies").string(), "The movie path is not a file: "},
     };
     MakeMovie(root.path() / "movies" / "clip.mp4", "160x120", 1, true);
     for (const Row& row : rows) {
@@ -295,7 +295,7 @@ TEST_F(Conversion, RefusesPathsBeforeAnythingHappens)
         ASSERT_EQ(boxes.size(), 1u) << row.path;
         EXPECT_EQ(boxes[0].title, "Error") << row.path;
         // The path as the program saw it, a blank at its end or a ~ visible.
-        EXPECT_EQ(boxes[0].text, row.message + std::string(": \"") + row.path + "\"") << row.path;
+        EXPECT_EQ(boxes[0].text, row.lead + std::string("\"") + row.path + "\"") << row.path;
         EXPECT_EQ(boxes[0].jobLog, "") << row.path;
     }
     EXPECT_EQ(Everything(root.path()), (std::set<std::string>{"cwd", "movies", "movies/clip.mp4"}));
