@@ -5,13 +5,13 @@
 #include "job_window.h"
 
 #include "file_system.h"
+#include "event_wait.h"
 #include "front_end_test_support.h"
 #include "job_time.h"
 #include "process_tree.h"
 #include "tool_process.h"
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -28,20 +28,6 @@
 namespace {
 
 using std::chrono::seconds;
-
-// Runs the event loop until the condition holds or the time is out.
-bool Eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit = seconds(20))
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
 
 CString Native(const std::filesystem::path& path)
 {

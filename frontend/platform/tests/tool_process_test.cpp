@@ -4,6 +4,7 @@
 // at the latest when the grace time is out.
 #include "tool_process.h"
 
+#include "event_wait.h"
 #include "front_end_test_support.h"
 #include "process_tree.h"
 
@@ -11,7 +12,6 @@
 #include <unistd.h>
 
 #include <QString>
-#include <QEventLoop>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -91,20 +91,6 @@ TEST(RunTool, KeepsTheEventLoopRunning)
                            CString(QString::fromStdString(flag).toStdU16String())}});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.output, "seen\n");
-}
-
-// Runs the event loop until the condition holds or the time is out.
-bool Eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(20))
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
 }
 
 bool IsGone(pid_t pid)
