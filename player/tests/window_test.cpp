@@ -164,6 +164,26 @@ TEST_F(Window, TheClockDecidesTheFrame)
     EXPECT_EQ(w.currentFrame(), 3u);
 }
 
+// The counter grows by digits as the file plays and the play button's word
+// changes: the controls, the window and so the picture stay where they are.
+TEST_F(Window, TheControlsKeepTheirPlaceWhileTheFilePlays)
+{
+    PlayerWindow& w = make();
+    ASSERT_TRUE(w.openFile(write("clip.mox", pictureFile(100, tableWord))));
+    QTest::qWait(50);  // the layout settles
+    const QSize windowSize = w.size();
+    const QRect slider = w.slider()->geometry();
+    const QPoint picture = w.view()->mapTo(&w, QPoint(0, 0));
+
+    w.pause();
+    w.goLast();
+    QTest::qWait(50);
+    EXPECT_EQ(w.counterText(), "Frame 100 / 100   0:03.300 / 0:03.333");
+    EXPECT_EQ(w.size(), windowSize);
+    EXPECT_EQ(w.slider()->geometry(), slider);
+    EXPECT_EQ(w.view()->mapTo(&w, QPoint(0, 0)), picture);
+}
+
 TEST_F(Window, EachKey)
 {
     PlayerWindow& w = make();

@@ -50,6 +50,16 @@ QToolButton* buttonFor(QAction* action)
     return button;
 }
 
+// The counter under the picture for a frame (counted from 0) of a file.
+QString counterFor(std::uint64_t frame, std::uint64_t frames)
+{
+    return PlayerWindow::tr("Frame %1 / %2   %3 / %4")
+        .arg(frame + 1)
+        .arg(frames)
+        .arg(PlayerWindow::timeText(frame))
+        .arg(PlayerWindow::timeText(frames));
+}
+
 QString localFileOf(const QMimeData* data)
 {
     if (data == nullptr || !data->hasUrls() || data->urls().isEmpty())
@@ -153,7 +163,15 @@ void PlayerWindow::buildWidgets()
     controls->addWidget(buttonFor(openAction_));
     controls->addWidget(buttonFor(firstAction_));
     controls->addWidget(buttonFor(backAction_));
-    controls->addWidget(buttonFor(playAction_));
+    QToolButton* playButton = buttonFor(playAction_);
+    // As wide as the wider of its words, so that the row keeps its place.
+    int widest = 0;
+    for (const QString& word : {tr("Play"), tr("Pause")}) {
+        playAction_->setText(word);
+        widest = std::max(widest, playButton->sizeHint().width());
+    }
+    playButton->setMinimumWidth(widest);
+    controls->addWidget(playButton);
     controls->addWidget(buttonFor(forwardAction_));
     controls->addWidget(buttonFor(lastAction_));
     controls->addWidget(slider_, 1);
@@ -231,6 +249,10 @@ bool PlayerWindow::openFile(const QString& path, std::optional<Layout> layout)
     slider_->blockSignals(true);
     slider_->setRange(0, static_cast<int>(std::min<std::uint64_t>(file_->frames() - 1, INT32_MAX)));
     slider_->blockSignals(false);
+    // As wide as the counter of the last frame from the start, so that the
+    // window does not grow, and the picture move, while the file plays.
+    counter_->setMinimumWidth(
+        counter_->fontMetrics().horizontalAdvance(counterFor(file_->frames() - 1, file_->frames())));
     statusBar()->clearMessage();
     if (file_->trailingBytes() > 0)
         statusBar()->showMessage(tr("%1 bytes after the last whole frame are left out")
@@ -285,12 +307,7 @@ void PlayerWindow::updateControls()
         slider_->setValue(static_cast<int>(std::min<std::uint64_t>(current_, INT32_MAX)));
         slider_->blockSignals(false);
     }
-    counter_->setText(open ? tr("Frame %1 / %2   %3 / %4")
-                                 .arg(current_ + 1)
-                                 .arg(frames)
-                                 .arg(timeText(current_))
-                                 .arg(timeText(frames))
-                           : QString());
+    counter_->setText(open ? counterFor(current_, frames) : QString());
     zoomLabel_->setText(QStringLiteral("%1×").arg(zoom()));
     zoomInAction_->setEnabled(zoom() < kLargestZoom);
     zoomOutAction_->setEnabled(zoom() > kSmallestZoom);
