@@ -120,6 +120,8 @@ seq_low_frame() { movie_frames && ffmpeg -v error -f lavfi -i testsrc2=size=120x
 seq_bad_frame() { movie_frames && head -c 200 clip00002.png >cut.png && mv cut.png clip00002.png; }
 seq_output_is_frame() { movie_frames; }
 seq_old_output() { movie_frames && head -c 50000 /dev/zero >clip.mox; }
+seq_first_is_folder() { mkdir clip00001.png; }
+seq_output_is_folder() { movie_frames && mkdir clip.mox; }
 nothing() { :; }
 
 compare_framepack sequence seq_plain clip00001.png
@@ -139,6 +141,14 @@ compare_framepack sequence-bad-frame seq_bad_frame clip00001.png
 compare_framepack sequence-old-output seq_old_output clip00001.png
 compare_framepack output-is-a-frame seq_output_is_frame clip00001.png clip00003.png
 expect_status output-is-a-frame 1
+# The reasons Windows gives, in the converter's words: a folder is refused
+# as a file without permission would be, and still named a folder.
+compare_framepack first-frame-is-a-folder seq_first_is_folder clip00001.png
+expect_status first-frame-is-a-folder 1
+compare_framepack output-is-a-folder seq_output_is_folder clip00001.png
+expect_status output-is-a-folder 1
+compare_framepack output-folder-missing seq_plain clip00001.png missing/out.mox
+expect_status output-folder-missing 1
 compare_framepack no-arguments nothing
 expect_status no-arguments 255
 compare_framepack help seq_old_output /Help clip00001.png
@@ -166,7 +176,7 @@ grep -qF -f <(cat "$work/wav.expected") "$work/framepack/wav-missing/windows.out
 # shows a program's console on the terminal it was started from (a pseudo
 # terminal from script(1) here), in the terminal's UTF-8.
 console_text=$work/console.txt
-(cd "$work" && script -qec "wine '$framepack_exe' /video" /dev/null) |
+(cd "$work" && TERM=xterm script -qec "wine '$framepack_exe' /video" /dev/null) |
   sed 's/\x1b\[[0-9;?]*[a-zA-Z]//g' | tr -d '\r' >"$console_text"
 for line in 'pngをmoxに変換するプログラム version.1.01' '入力ファイルのパス名が指定されていません.'; do
   grep -qxF "$line" "$console_text" && pass || fail "Framepack on a console: \"$line\" is not shown (got: $(head -c 300 "$console_text"))"
