@@ -20,7 +20,8 @@ moxplay=$linux/bin/Moxplay
 tall_picture=$linux/bin/tall_picture
 framepack_exe=$windows/bin/Framepack.exe
 moxplay_exe=$windows/bin/Moxplay.exe
-for program in "$framepack" "$moxplay" "$tall_picture" "$framepack_exe" "$moxplay_exe"; do
+hold_file_exe=$windows/bin/hold_file.exe
+for program in "$framepack" "$moxplay" "$tall_picture" "$framepack_exe" "$moxplay_exe" "$hold_file_exe"; do
   [ -f "$program" ] || { echo "run_tests: $program is missing; build it first" >&2; exit 1; }
 done
 
@@ -160,6 +161,38 @@ expect_status first-frame-missing 1
 compare_framepack no-frame-number seq_plain clip00005.png
 expect_status no-frame-number 1
 for name in sequence sequence-video wav-missing; do expect_status "$name" 0; done
+
+# An output that another program holds without sharing it: nothing is
+# deleted or written, and the reason says so. On Linux the stand-in's
+# sharing is an flock, held here by the shell; on Windows hold_file.exe
+# holds the file as a Windows program would.
+held=$work/framepack/output-held
+mkdir -p "$held/linux"
+(cd "$held/linux" && movie_frames && echo earlier >clip.mox)
+cp -a "$held/linux" "$held/windows"
+exec {lock}<>"$held/linux/clip.mox"
+flock -x "$lock"
+(cd "$held/linux" && "$framepack" clip00001.png >../linux.out 2>../linux.err; echo $? >../linux.status)
+exec {lock}>&-
+(cd "$held/windows" && wine "$hold_file_exe" clip.mox 60 >../holder.out 2>&1) &
+holder=$!
+for _ in $(seq 100); do
+  grep -q held "$held/holder.out" 2>/dev/null && break
+  sleep 0.2
+done
+(cd "$held/windows" && wine "$framepack_exe" clip00001.png >../windows.out 2>../windows.err; echo $? >../windows.status)
+kill "$holder" 2>/dev/null
+wait "$holder" 2>/dev/null
+if ! grep -q held "$held/holder.out"; then
+  fail "Framepack output-held: hold_file.exe did not hold the file: $(cat "$held/holder.out")"
+elif [ "$(cat "$held/windows.status")" != 1 ] || ! cmp -s "$held/linux.status" "$held/windows.status" ||
+     ! cmp -s "$held/linux.err" "$held/windows.err" || ! cmp -s "$held/linux.out" "$held/windows.out" ||
+     ! diff -r -q "$held/linux" "$held/windows" >/dev/null; then
+  fail "Framepack output-held: not as on Linux: status $(cat "$held/windows.status"), $(cat "$held/windows.err")"
+else
+  grep -q 'in use by another program' "$held/windows.err" && pass ||
+    fail "Framepack output-held: the reason is not that another program holds it: $(cat "$held/windows.err")"
+fi
 
 # The texts, redirected, are Shift_JIS: the bytes written out here by iconv,
 # not taken from the program.
