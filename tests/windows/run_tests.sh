@@ -194,6 +194,19 @@ else
     fail "Framepack output-held: the reason is not that another program holds it: $(cat "$held/windows.err")"
 fi
 
+# Windows finds a file whatever the letter case of its name: an output path
+# that names a frame so is that frame, which the volume and file index tell,
+# and the run must refuse it before the frame is deleted.
+alias=$work/framepack/output-is-a-frame-by-another-name
+mkdir -p "$alias" && (cd "$alias" && movie_frames && cp clip00003.png ../clip00003.copy)
+(cd "$alias" && wine "$framepack_exe" clip00001.png '.\CLIP00003.PNG' >out 2>err; echo $? >status)
+if [ "$(cat "$alias/status")" = 1 ] && grep -q 'it is also the input' "$alias/err" &&
+   cmp -s "$alias/clip00003.png" "$work/framepack/clip00003.copy"; then
+  pass
+else
+  fail "Framepack output .\\CLIP00003.PNG: not refused as the frame it is (status $(cat "$alias/status"): $(cat "$alias/err"))"
+fi
+
 # The texts, redirected, are Shift_JIS: the bytes written out here by iconv,
 # not taken from the program.
 sjis() { printf '%s' "$1" | iconv -f UTF-8 -t CP932; }
