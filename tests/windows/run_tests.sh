@@ -194,6 +194,18 @@ else
     fail "Framepack output-held: the reason is not that another program holds it: $(cat "$held/windows.err")"
 fi
 
+# libpng's own lines come after their frame's "Converting" line also where
+# both streams share one pipe, as Reelwright's job window reads them.
+mixed=$work/framepack/one-pipe
+mkdir -p "$mixed/linux" && (cd "$mixed/linux" && seq_bad_frame) && cp -a "$mixed/linux" "$mixed/windows"
+(cd "$mixed/linux" && "$framepack" clip00001.png 2>&1 | cat >../linux.out)
+(cd "$mixed/windows" && wine "$framepack_exe" clip00001.png 2>&1 | cat >../windows.out)
+if cmp -s "$mixed/linux.out" "$mixed/windows.out" && grep -q '^libpng error' "$mixed/windows.out"; then
+  pass
+else
+  fail "Framepack with both streams in one pipe: not the Linux lines in the Linux order (in $mixed)"
+fi
+
 # Windows finds a file whatever the letter case of its name: an output path
 # that names a frame so is that frame, which the volume and file index tell,
 # and the run must refuse it before the frame is deleted.
