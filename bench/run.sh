@@ -59,14 +59,16 @@ size_of() { ffprobe -v error -select_streams v -show_entries stream=width,height
 peer_filter="crop=w='min(iw,96)':h='min(ih,64)',pad=w=96:h=64:x=(ow-iw)/2:y=(oh-ih)/2"
 peer_filter+=",colorchannelmixer=rr=0:rg=1:gg=0:gb=1:bb=0:br=1"
 
-programs=(picture video ffmpeg threads floor)
-declare -A output=([picture]=picture.mox [video]=video.mox [ffmpeg]=peer.raw [threads]=peer-threads.raw [floor]="")
+programs=(picture video dither ffmpeg threads floor)
+declare -A output=([picture]=picture.mox [video]=video.mox [dither]=dither.mox [ffmpeg]=peer.raw
+                   [threads]=peer-threads.raw [floor]="")
 
 # command_for PROGRAM: sets cmd to its command line, run in the set's folder.
 command_for() {
   case $1 in
     picture) cmd=("$bin/Framepack" clip00001.png picture.mox) ;;
     video) cmd=("$bin/Framepack" /video clip00001.png video.mox clip.wav) ;;
+    dither) cmd=("$bin/Framepack" /dither clip00001.png dither.mox) ;;
     ffmpeg) cmd=(ffmpeg -nostdin -loglevel error -threads 1 -f image2 -framerate 30 -i clip%05d.png
                  -filter_threads 1 -vf "$peer_filter" -sws_flags neighbor
                  -pix_fmt rgb565be -f rawvideo -y peer.raw) ;;
@@ -167,6 +169,11 @@ echo "Processor seconds (user + system):"
 table cpu
 echo
 echo "Targets: FP/ffmpeg <= 0.50, FP/floor <= 1.15, video/floor <= 1.25."
+echo "Framepack /dither against picture-only (median ratio within a round; target <= 1.10):"
+for set in "${sets[@]}"; do
+  printf '  %-11s wall-clock %s   processor %s\n' "${label[$set]}" \
+    "$(ratio "${wall[$set.dither]}" "${wall[$set.picture]}")" "$(ratio "${cpu[$set.dither]}" "${cpu[$set.picture]}")"
+done
 echo "ffmpeg's output identical to Framepack's picture-only .mox:" \
   "$(for s in "${sets[@]}"; do printf '%s %s; ' "${label[$s]}" "${same[$s]}"; done)"
 echo

@@ -17,6 +17,10 @@ inline constexpr std::string_view kUsage = "Usage : ";
 inline constexpr std::string_view kUsageArguments =
     " [option] [png file] [output file(.mox)] [wav file]\n";
 inline constexpr std::string_view kOptionHelp = "Option : /HELP            Display help message.\n";
+inline constexpr std::string_view kOptionRound =
+    "         /ROUND           Round each colour to the nearest 5- or 6-bit level.\n";
+inline constexpr std::string_view kOptionDither =
+    "         /DITHER          Dither colours with a fixed 8x8 pattern (the same in every frame).\n";
 
 // "入力ファイルのパス名が指定されていません.\n"
 inline constexpr std::string_view kNoInputPath =

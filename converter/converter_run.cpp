@@ -20,7 +20,7 @@
 
 namespace {
 
-enum class Option { None, Help, Video };
+enum class Option { None, Help, Video, Round, Dither };
 
 // The option words are ASCII, so their letter case is folded as ASCII: a
 // locale's own rules (Turkish pairs i with a dotted capital I) must not
@@ -42,7 +42,9 @@ bool beginsWithWord(std::string_view argument, std::string_view upperWord)
 }
 
 // The option words, tried in this order; an argument that begins with one
-// (in any letter case) matches it.
+// (in any letter case) matches it. The words for the level step begin with
+// none of the older words, so every older command line keeps its meaning
+// but for these two words, which it ignored.
 Option optionOf(std::string_view word)
 {
     struct Entry {
@@ -50,7 +52,8 @@ Option optionOf(std::string_view word)
         Option option;
     };
     static constexpr Entry kOptions[] = {{"HELP", Option::Help}, {"?", Option::Help},
-                                         {"VIDEO", Option::Video}};
+                                         {"VIDEO", Option::Video}, {"ROUND", Option::Round},
+                                         {"DITHER", Option::Dither}};
     for (const Entry& entry : kOptions) {
         if (beginsWithWord(word, entry.word))
             return entry.option;
@@ -84,6 +87,8 @@ void writeHelp(Console& console)
     console.text(texts::kUsageArguments);
     console.text(texts::kNewline);
     console.text(texts::kOptionHelp);
+    console.text(texts::kOptionRound);
+    console.text(texts::kOptionDither);
 }
 
 std::string describeError(int err)
@@ -122,8 +127,8 @@ struct FrameResult {
     std::uint32_t height = 0;
 };
 
-FrameResult convertFrame(const std::string& frameName, std::uint32_t size, FrameRecord& record,
-                         Console& console)
+FrameResult convertFrame(const std::string& frameName, std::uint32_t size, LevelStep step,
+                         FrameRecord& record, Console& console)
 {
     std::unique_ptr<std::uint8_t[]> contents(new (std::nothrow) std::uint8_t[size]);
     if (!contents)
@@ -143,7 +148,7 @@ FrameResult convertFrame(const std::string& frameName, std::uint32_t size, Frame
     contents.reset();
     if (picture.height < kFrameHeight)
         return {{}, picture.height};
-    packFrame(picture, record);
+    packFrame(picture, record, step);
     return {{}, picture.height};
 }
 
@@ -212,6 +217,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments)
             switch (optionOf(std::string_view(argument).substr(1))) {
             case Option::Help: commandLine.helpRequested = true; break;
             case Option::Video: commandLine.videoMode = true; break;
+            case Option::Round: commandLine.levelStep = LevelStep::Round; break;
+            case Option::Dither: commandLine.levelStep = LevelStep::OrderedDither; break;
             case Option::None: break;
             }
             continue;
@@ -269,7 +276,7 @@ int runConverter(const CommandLine& commandLine, Console& console)
         console.verbatim(frameName);
         console.text(texts::kNewline);
 
-        const FrameResult frame = convertFrame(frameName, size, record, console);
+        const FrameResult frame = convertFrame(frameName, size, commandLine.levelStep, record, console);
         if (!frame.problem.empty())
             return fail(console, first ? "cannot convert the first frame" : "cannot convert frame",
                         frameName, frame.problem);

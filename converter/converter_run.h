@@ -2,6 +2,8 @@
 // exit status.
 #pragma once
 
+#include "frame_packing.h"
+
 #include <string>
 #include <vector>
 
@@ -13,6 +15,8 @@ struct CommandLine {
     std::string soundPath;
     bool helpRequested = false;
     bool videoMode = false;
+    // The last of /ROUND and /DITHER given wins.
+    LevelStep levelStep = LevelStep::Truncate;
 };
 
 constexpr int kStatusHelp = -1;     // help, or no input path

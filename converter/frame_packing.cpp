@@ -25,6 +25,47 @@ inline void packPixelAt(const std::uint8_t* source, std::uint8_t* out)
     out[1] = static_cast<std::uint8_t>(word);
 }
 
+// The Bayer matrix of order 8: every one of 64 thresholds once in each 8x8
+// tile, neighbours as far apart in value as they can be.
+constexpr std::uint8_t kBayer8[8][8] = {
+    {0, 32, 8, 40, 2, 34, 10, 42},   {48, 16, 56, 24, 50, 18, 58, 26},
+    {12, 44, 4, 36, 14, 46, 6, 38},  {60, 28, 52, 20, 62, 30, 54, 22},
+    {3, 35, 11, 43, 1, 33, 9, 41},   {51, 19, 59, 27, 49, 17, 57, 25},
+    {15, 47, 7, 39, 13, 45, 5, 37},  {63, 31, 55, 23, 61, 29, 53, 21},
+};
+
+// Half a level in 255ths: what Round adds before cutting.
+constexpr std::uint16_t kHalfLevel = 127;
+
+// The thresholds of one output row, the eight of the tile twice over, so
+// that eight consecutive ones can be read from any column's phase.
+using ThresholdRow = std::array<std::uint16_t, 16>;
+
+ThresholdRow thresholdRowOf(LevelStep step, std::uint32_t row)
+{
+    ThresholdRow thresholds{};
+    for (std::uint32_t i = 0; i < thresholds.size(); ++i)
+        thresholds[i] = step == LevelStep::Round ? kHalfLevel : ditherThreshold(i % 8, row);
+    return thresholds;
+}
+
+// An 8-bit value in levels of 0..maxLevel: the value scaled to the levels
+// plus the threshold, cut. Both are in 255ths of a level, so the sum stays
+// below (maxLevel + 1) * 255 and never passes the top level.
+inline std::uint16_t levelOf(std::uint8_t value, std::uint16_t maxLevel, std::uint16_t threshold)
+{
+    return static_cast<std::uint16_t>((value * maxLevel + threshold) / 255u);
+}
+
+inline void packLevelledPixelAt(const std::uint8_t* source, std::uint8_t* out, std::uint16_t threshold)
+{
+    const auto word = static_cast<std::uint16_t>(levelOf(source[1], kGreenMask, threshold) << kGreenShift
+                                                 | levelOf(source[2], kBlueMask, threshold) << kBlueShift
+                                                 | levelOf(source[0], kRedMask, threshold));
+    out[0] = static_cast<std::uint8_t>(word >> 8);
+    out[1] = static_cast<std::uint8_t>(word);
+}
+
 #if defined(MOX_SSE2_PACKING)
 // Eight pixels at a time, four to a register. Each pixel is two 16-bit
 // lanes, red and green in the first, blue and alpha in the second. After
@@ -51,11 +92,49 @@ inline void packBlock(const std::uint8_t* __restrict source, std::uint8_t* __res
     const __m128i words = _mm_packs_epi32(fileOrderWordsOf(first), fileOrderWordsOf(second));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), words);
 }
+
+// One channel of eight pixels, as 16-bit lanes, from the two registers of
+// four pixels each.
+inline __m128i channelOf(__m128i first, __m128i second, int shift)
+{
+    const __m128i byteMask = _mm_set1_epi32(0xFF);
+    return _mm_packs_epi32(_mm_and_si128(_mm_srl_epi32(first, _mm_cvtsi32_si128(shift)), byteMask),
+                           _mm_and_si128(_mm_srl_epi32(second, _mm_cvtsi32_si128(shift)), byteMask));
+}
+
+// levelOf for eight lanes. n / 255 is (n + 1 + (n >> 8)) >> 8 for every n
+// below 65535, and n stays below 64 * 255 here.
+inline __m128i levelsOf(__m128i values, std::int16_t maxLevel, __m128i thresholds)
+{
+    const __m128i n = _mm_add_epi16(_mm_mullo_epi16(values, _mm_set1_epi16(maxLevel)), thresholds);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(n, _mm_set1_epi16(1)), _mm_srli_epi16(n, 8)), 8);
+}
+
+inline void packLevelledBlock(const std::uint8_t* __restrict source, std::uint8_t* __restrict out,
+                              const std::uint16_t* thresholds)
+{
+    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source));
+    const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + 16));
+    const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(thresholds));
+    const __m128i red = levelsOf(channelOf(first, second, 0), kRedMask, t);
+    const __m128i green = levelsOf(channelOf(first, second, 8), kGreenMask, t);
+    const __m128i blue = levelsOf(channelOf(first, second, 16), kBlueMask, t);
+    const __m128i words = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(green, kGreenShift), _mm_slli_epi16(blue, kBlueShift)), red);
+    // Most significant byte first.
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_or_si128(_mm_slli_epi16(words, 8), _mm_srli_epi16(words, 8)));
+}
 #else
 inline void packBlock(const std::uint8_t* __restrict source, std::uint8_t* __restrict out)
 {
     for (std::size_t i = 0; i < kBlockPixels; ++i)
         packPixelAt(source + i * kBytesPerPixel, out + i * kBytesPerWord);
+}
+
+inline void packLevelledBlock(const std::uint8_t* __restrict source, std::uint8_t* __restrict out,
+                              const std::uint16_t* thresholds)
+{
+    for (std::size_t i = 0; i < kBlockPixels; ++i)
+        packLevelledPixelAt(source + i * kBytesPerPixel, out + i * kBytesPerWord, thresholds[i]);
 }
 #endif
 
@@ -77,9 +156,35 @@ void packSpan(const std::uint8_t* __restrict source, std::uint8_t* __restrict ou
         packPixelAt(source + i * kBytesPerPixel, out + i * kBytesPerWord);
 }
 
+// packSpan with a threshold for every pixel: those of the row, starting at
+// the phase of the span's first output column.
+void packLevelledSpan(const std::uint8_t* __restrict source, std::uint8_t* __restrict out, std::size_t count,
+                      const ThresholdRow& thresholds, std::size_t firstColumn)
+{
+    const auto thresholdsAt = [&](std::size_t i) { return thresholds.data() + (firstColumn + i) % 8; };
+    std::size_t i = 0;
+    for (; i + kBlockPixels <= count; i += kBlockPixels)
+        packLevelledBlock(source + i * kBytesPerPixel, out + i * kBytesPerWord, thresholdsAt(i));
+    if (i == count)
+        return;
+    if (count >= kBlockPixels) {
+        const std::size_t last = count - kBlockPixels;
+        packLevelledBlock(source + last * kBytesPerPixel, out + last * kBytesPerWord, thresholdsAt(last));
+        return;
+    }
+    for (; i < count; ++i)
+        packLevelledPixelAt(source + i * kBytesPerPixel, out + i * kBytesPerWord, *thresholdsAt(i));
+}
+
 }  // namespace
 
-void packFrame(const DecodedPicture& picture, FrameRecord& record)
+std::uint16_t ditherThreshold(std::uint32_t column, std::uint32_t row)
+{
+    // (2b + 1) / 128 of a level: the 64 steps' middles, 1 to 253 in 255ths.
+    return static_cast<std::uint16_t>((2u * kBayer8[row % 8][column % 8] + 1u) * 255u / 128u);
+}
+
+void packFrame(const DecodedPicture& picture, FrameRecord& record, LevelStep step)
 {
     const auto width = static_cast<std::int64_t>(picture.width);
     const auto height = static_cast<std::int64_t>(picture.height);
@@ -103,7 +208,11 @@ void packFrame(const DecodedPicture& picture, FrameRecord& record)
         std::uint8_t* row = record.data() + r * kFrameWidth * kBytesPerWord;
         if (firstColumn > 0)
             std::memset(row, 0, firstColumn * kBytesPerWord);
-        packSpan(source, row + firstColumn * kBytesPerWord, covered);
+        if (step == LevelStep::Truncate)
+            packSpan(source, row + firstColumn * kBytesPerWord, covered);
+        else
+            packLevelledSpan(source, row + firstColumn * kBytesPerWord, covered,
+                             thresholdRowOf(step, static_cast<std::uint32_t>(r)), firstColumn);
         if (rightMargin > 0)
             std::memset(row + endColumn * kBytesPerWord, 0, rightMargin * kBytesPerWord);
     }

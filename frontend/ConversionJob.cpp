@@ -9,8 +9,10 @@
 #include "job_checks.h"
 #include "job_commands.h"
 #include "job_paths.h"
+#include "job_settings.h"
 #include "file_system.h"
 #include "job_window.h"
+#include "settings_store.h"
 #include "work_lock.h"
 
 namespace {
@@ -37,14 +39,16 @@ enum class Next { GoOn, Stop };
 // end with an error, and the converter then writes silence. A sound step that
 // did not end by itself (killed, crashed) may have left a cut-off track: that
 // job fails.
-Next SplitTheMovie(CWnd& owner, CJobWindow& job, const JobPaths& paths, bool withSound, const CString& currentFolder)
+Next SplitTheMovie(CWnd& owner, CJobWindow& job, const JobPaths& paths, bool withSound, const CString& currentFolder,
+                   const JobSettings& settings)
 {
     CJobWindow::Statuses split{0, 0};
     if (withSound)
-        split = job.RunSideBySide(SoundTrackCommand(paths, currentFolder), FramesCommand(paths, currentFolder),
+        split = job.RunSideBySide(SoundTrackCommand(paths, currentFolder, settings),
+                                  FramesCommand(paths, currentFolder, settings),
                                   kSoundAndFramesStep);
     else
-        split.main = job.Run(FramesCommand(paths, currentFolder), kFramesStep);
+        split.main = job.Run(FramesCommand(paths, currentFolder, settings), kFramesStep);
     if (job.Cancelled()) {
         job.CloseCancelled();
         return Next::Stop;
@@ -63,10 +67,11 @@ Next SplitTheMovie(CWnd& owner, CJobWindow& job, const JobPaths& paths, bool wit
 // Framepack writes beside the output; only a whole new .mox takes the
 // earlier one's place, so whatever happens to this step, the earlier .mox
 // stays as it was until then.
-Next PackTheFrames(CWnd& owner, CJobWindow& job, const JobPaths& paths, bool withSound, const CString& currentFolder)
+Next PackTheFrames(CWnd& owner, CJobWindow& job, const JobPaths& paths, bool withSound, const CString& currentFolder,
+                   const JobSettings& settings)
 {
     const CString partial = PartialOutputPath(paths);
-    const int packed = job.Run(ConverterCommand(paths, withSound, currentFolder), kPackingStep);
+    const int packed = job.Run(ConverterCommand(paths, withSound, currentFolder, settings), kPackingStep);
     if (job.Cancelled()) {
         DeleteFile(partial);
         job.CloseCancelled();
@@ -120,12 +125,14 @@ void CReelwrightDlg::OnBnClickedConvert()
 
     const CString currentFolder = GetCurrentDirectory();
     const bool withSound = m_withSoundCheck.SendMessage(BM_GETCHECK) == BST_CHECKED;
+    // As the Settings dialog last left them; with no file, the defaults.
+    const JobSettings settings = SettingsFromText(ReadSettingsFile());
     CJobWindow job(GetSafeHwnd());
     job.Delete(SoundTrackCleanup(paths));
     job.Delete(FramesCleanup(paths));
-    if (SplitTheMovie(*this, job, paths, withSound, currentFolder) == Next::Stop)
+    if (SplitTheMovie(*this, job, paths, withSound, currentFolder, settings) == Next::Stop)
         return;
-    if (PackTheFrames(*this, job, paths, withSound, currentFolder) == Next::Stop)
+    if (PackTheFrames(*this, job, paths, withSound, currentFolder, settings) == Next::Stop)
         return;
     job.Close();
 

@@ -1,6 +1,7 @@
 #include "ReelwrightDlg.h"
 
 #include "AboutDlg.h"
+#include "SettingsDlg.h"
 #include "file_system.h"
 
 #include <string>
@@ -47,9 +48,17 @@ BOOL CReelwrightDlg::OnInitDialog()
     // Add "About..." to the window menu. IDM_ABOUTBOX must lie in the range of
     // system commands (a multiple of 16 below 0xF000).
     static_assert((IDM_ABOUTBOX & 0xFFF0) == IDM_ABOUTBOX && IDM_ABOUTBOX < 0xF000);
+    static_assert((IDM_SETTINGS & 0xFFF0) == IDM_SETTINGS && IDM_SETTINGS < 0xF000);
 
     CMenu* pSysMenu = GetSystemMenu(FALSE);
     if (pSysMenu != nullptr) {
+        // The settings before the About entry, which ends the menu.
+        CString strSettingsMenu;
+        strSettingsMenu.LoadString(IDS_SETTINGS);
+        if (!strSettingsMenu.IsEmpty()) {
+            pSysMenu->AppendMenu(MF_SEPARATOR);
+            pSysMenu->AppendMenu(MF_STRING, IDM_SETTINGS, strSettingsMenu);
+        }
         CString strAboutMenu;
         strAboutMenu.LoadString(IDS_ABOUTBOX);
         if (!strAboutMenu.IsEmpty()) {
@@ -75,6 +84,11 @@ void CReelwrightDlg::OnSysCommand(UINT nID, LPARAM lParam)
     if ((nID & 0xFFF0) == IDM_ABOUTBOX) {
         CAboutDlg dlgAbout;
         dlgAbout.DoModal();
+    } else if ((nID & 0xFFF0) == IDM_SETTINGS) {
+        CString moviePath;
+        m_moviePathEdit.GetWindowText(moviePath);
+        CSettingsDlg dlgSettings(moviePath, this);
+        dlgSettings.DoModal();
     } else {
         CDialog::OnSysCommand(nID, lParam);
     }

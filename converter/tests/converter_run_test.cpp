@@ -22,7 +22,10 @@ namespace {
 const std::string kBanner = std::string(texts::kTitle) + " version.1.01\n";
 const std::string kHelp = "Usage : " + std::string(texts::kTitle)
                           + " [option] [png file] [output file(.mox)] [wav file]\n\n"
-                            "Option : /HELP            Display help message.\n";
+                            "Option : /HELP            Display help message.\n"
+                            "         /ROUND           Round each colour to the nearest 5- or 6-bit level.\n"
+                            "         /DITHER          Dither colours with a fixed 8x8 pattern (the same in every "
+                            "frame).\n";
 constexpr int kHelpStatus = 255;  // -1 as a shell sees it
 
 // A picture that differs from frame to frame.
@@ -34,13 +37,13 @@ PngImage framePicture(int frame, std::uint32_t width = 96, std::uint32_t height 
     });
 }
 
-std::vector<std::uint8_t> recordOf(const PngImage& image)
+std::vector<std::uint8_t> recordOf(const PngImage& image, LevelStep step = LevelStep::Truncate)
 {
     const std::vector<std::uint8_t> bytes = encodePng(image);
     DecodedPicture picture;
     picture.load(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
     FrameRecord record;
-    packFrame(picture, record);
+    packFrame(picture, record, step);
     return {record.begin(), record.end()};
 }
 
@@ -506,4 +509,37 @@ TEST_F(ConverterRun, LongPathsAreFormedWhole)
     const RunResult result = run({first});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(readFileBytes(folder / "clip.mox"), join({recordOf(framePicture(1)), recordOf(framePicture(2))}));
+}
+
+// /ROUND and /DITHER reach every frame of the run, also with /video; a still
+// picture dithers to the same words in every frame.
+TEST_F(ConverterRun, LevelStepOptionsReachEveryFrame)
+{
+    const PngImage still = framePicture(5);
+    for (int i = 1; i <= 3; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "s%04d.png", i);
+        frame(name, still);
+    }
+    struct Case {
+        std::vector<std::string> arguments;
+        LevelStep step;
+        bool video;
+    };
+    const Case cases[] = {
+        {{"s0001.png", "t.mox"}, LevelStep::Truncate, false},
+        {{"/round", "s0001.png", "r.mox"}, LevelStep::Round, false},
+        {{"-DITHER", "s0001.png", "d.mox"}, LevelStep::OrderedDither, false},
+        {{"/dither", "/video", "s0001.png", "dv.mox", "none.wav"}, LevelStep::OrderedDither, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments[c.arguments.size() - (c.video ? 2 : 1)]);
+        const RunResult result = run(c.arguments);
+        EXPECT_EQ(result.status, 0);
+        const std::vector<std::uint8_t> record = recordOf(still, c.step);
+        const std::vector<std::uint8_t> unit = c.video ? join({record, silentBlock()}) : record;
+        EXPECT_EQ(file(c.arguments[c.arguments.size() - (c.video ? 2 : 1)]), join({unit, unit, unit}));
+    }
+    EXPECT_NE(file("t.mox"), file("r.mox"));
+    EXPECT_NE(file("r.mox"), file("d.mox"));
 }

@@ -160,3 +160,35 @@ TEST(CommandLine, OptionsAreTheSameUnderATurkishLocale)
     ASSERT_NE(std::toupper('i'), 'I') << "tr_TR.UTF-8 folds i as English does here";
     checkOptionTable();
 }
+
+// The words for the level step: whole or lengthened, in any case; shorter
+// is nothing, and the last one given wins. The older words keep their place.
+TEST(Options, LevelStepWords)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        LevelStep step;
+        bool video;
+    };
+    const Case cases[] = {
+        {{"a.png"}, LevelStep::Truncate, false},
+        {{"/round", "a.png"}, LevelStep::Round, false},
+        {{"-ROUNDED", "a.png"}, LevelStep::Round, false},
+        {{"/rou", "a.png"}, LevelStep::Truncate, false},
+        {{"/dither", "a.png"}, LevelStep::OrderedDither, false},
+        {{"-Dithering", "a.png"}, LevelStep::OrderedDither, false},
+        {{"/dith", "a.png"}, LevelStep::Truncate, false},
+        {{"/dither", "/round", "a.png"}, LevelStep::Round, false},
+        {{"/round", "/video", "/dither", "a.png"}, LevelStep::OrderedDither, true},
+        // Begins with VIDEO: video mode, as it always was.
+        {{"/videodither", "a.png"}, LevelStep::Truncate, true},
+        {{"/round/x.png"}, LevelStep::Truncate, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.front());
+        const CommandLine line = parseCommandLine(c.arguments);
+        EXPECT_EQ(line.levelStep, c.step);
+        EXPECT_EQ(line.videoMode, c.video);
+        EXPECT_FALSE(line.helpRequested);
+    }
+}

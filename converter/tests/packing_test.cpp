@@ -132,3 +132,113 @@ TEST(Packing, EveryColourGivesItsWord)
         }
     }
 }
+
+namespace {
+
+// A 96x64 picture of one colour.
+void fillFlat(DecodedPicture& picture, std::uint32_t width, std::uint8_t red, std::uint8_t green,
+              std::uint8_t blue)
+{
+    picture.width = width;
+    picture.height = 64;
+    picture.pixels.reset(new std::uint8_t[std::size_t{width} * 64 * 4]);
+    for (std::size_t i = 0; i < std::size_t{width} * 64; ++i) {
+        std::uint8_t* p = picture.pixels.get() + i * 4;
+        p[0] = red;
+        p[1] = green;
+        p[2] = blue;
+        p[3] = 255;
+    }
+}
+
+}  // namespace
+
+// Rounding takes the nearest level: the values on either side of a level's
+// boundary, worked out by hand (v * 31 / 255 and v * 63 / 255).
+TEST(Packing, RoundingTakesTheNearestLevel)
+{
+    struct Case {
+        std::uint8_t red, green, blue;
+        std::uint16_t word;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0x0000},
+        {4, 4, 2, 0x0000},      // 0.49 of a level, 0.49 of a blue level
+        {5, 5, 3, 0x0821},      // 0.61, 0.74
+        {7, 7, 3, 0x0821},      // truncation gives 0x0000
+        {12, 13, 0, 0x1001},    // 1.46 -> 1, 1.58 -> 2
+        {128, 127, 128, 0x7C10},  // 15.56 -> 16, 15.44 -> 15, blue 31.62 -> 32
+        {251, 250, 252, 0xF7DF},  // 30.51 -> 31, 30.39 -> 30, blue 62.26 -> 62
+        {255, 255, 253, 0xFFFF},  // blue 62.51 -> 63
+        {255, 255, 255, 0xFFFF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << int(c.red) << "," << int(c.green) << "," << int(c.blue));
+        DecodedPicture picture;
+        fillFlat(picture, 96, c.red, c.green, c.blue);
+        FrameRecord record;
+        packFrame(picture, record, LevelStep::Round);
+        for (int row : {0, 31, 63})
+            for (int column : {0, 7, 8, 90, 95})
+                EXPECT_EQ(wordAt(record, row, column), c.word) << row << " " << column;
+    }
+}
+
+TEST(Packing, DitherThresholdsAreTheBayerMatrixInLevelSteps)
+{
+    // (2b + 1) * 255 / 128 for the matrix entries 0, 32, 48, 21 and 63.
+    EXPECT_EQ(ditherThreshold(0, 0), 1);
+    EXPECT_EQ(ditherThreshold(1, 0), 129);
+    EXPECT_EQ(ditherThreshold(0, 1), 193);
+    EXPECT_EQ(ditherThreshold(7, 7), 85);
+    EXPECT_EQ(ditherThreshold(0, 7), 253);
+    EXPECT_EQ(ditherThreshold(8 + 1, 16), ditherThreshold(1, 0));
+}
+
+// A flat grey of 128 lies 0.56 of the way from red level 15 to 16: the
+// thresholds of 36 of the 64 tile places (entries 28 to 63) carry it over,
+// so every 8x8 tile holds 36 pixels of 16 and 28 of 15, at the same places
+// whatever the picture's width and the black margin beside it.
+TEST(Packing, DitherSpreadsAFlatColourOverTheLevelsAroundIt)
+{
+    for (std::uint32_t width : {96u, 85u, 114u}) {
+        SCOPED_TRACE(width);
+        DecodedPicture picture;
+        fillFlat(picture, width, 128, 0, 0);
+        FrameRecord record;
+        packFrame(picture, record, LevelStep::OrderedDither);
+        const int firstColumn = width < 96 ? int(96 - width) / 2 : 0;
+        const int endColumn = width < 96 ? firstColumn + int(width) : 96;
+        int high = 0;
+        int counted = 0;
+        for (int row = 0; row < 64; ++row)
+            for (int column = firstColumn; column < endColumn; ++column) {
+                const std::uint16_t word = wordAt(record, row, column);
+                const bool carried = ditherThreshold(column, row) >= 112;
+                ASSERT_EQ(word, carried ? 16 : 15) << row << " " << column;
+                high += carried;
+                ++counted;
+            }
+        if (width >= 96) {
+            EXPECT_EQ(high * 64, counted * 36);
+        }
+        for (int column = 0; column < firstColumn; ++column)
+            EXPECT_EQ(wordAt(record, 10, column), 0);
+    }
+}
+
+// Black and white are levels of their own: the pattern never touches them,
+// nor any exact level (8 * 255 / 31 is no whole number, but 0, 255 and the
+// blue 6-bit levels that are multiples of 255/63 are only 0 and 255).
+TEST(Packing, DitherLeavesBlackAndWhiteFlat)
+{
+    for (const auto& [value, word] : {std::pair<std::uint8_t, std::uint16_t>{0, 0x0000}, {255, 0xFFFF}}) {
+        DecodedPicture picture;
+        fillFlat(picture, 96, value, value, value);
+        FrameRecord record;
+        packFrame(picture, record, LevelStep::OrderedDither);
+        for (int row = 0; row < 64; ++row)
+            for (int column = 0; column < 96; ++column)
+                ASSERT_EQ(wordAt(record, row, column), word) << row << " " << column;
+    }
+}

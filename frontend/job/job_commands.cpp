@@ -40,37 +40,52 @@ DeleteCommand FramesCleanup(const JobPaths& paths)
             paths.baseName, u".png", true};
 }
 
-ToolCommand SoundTrackCommand(const JobPaths& paths, const CString& currentFolder)
+ToolCommand SoundTrackCommand(const JobPaths& paths, const CString& currentFolder, const JobSettings& settings)
 {
-    return {FfmpegPath(paths) + u" -i " + Quoted(paths.moviePath) + u" -ac 1 -acodec pcm_u8 -ar 30720 "
-                + Quoted(SoundTrackPath(paths)),
-            FfmpegPath(paths),
-            {kNoQuestions, u"-i", LocalPathOf(paths.moviePath, currentFolder), u"-ac", u"1", u"-acodec", u"pcm_u8",
-             u"-ar", u"30720", LocalPathOf(SoundTrackPath(paths), currentFolder)}};
+    const CString filter = SoundFilterOf(settings);
+    const CString filterText = filter.IsEmpty() ? CString() : u" -af " + filter;
+    ToolCommand command{FfmpegPath(paths) + u" -i " + Quoted(paths.moviePath) + filterText
+                            + u" -ac 1 -acodec pcm_u8 -ar 30720 " + Quoted(SoundTrackPath(paths)),
+                        FfmpegPath(paths),
+                        {kNoQuestions, u"-i", LocalPathOf(paths.moviePath, currentFolder)}};
+    if (!filter.IsEmpty())
+        command.arguments.insert(command.arguments.end(), {u"-af", filter});
+    command.arguments.insert(command.arguments.end(), {u"-ac", u"1", u"-acodec", u"pcm_u8", u"-ar", u"30720",
+                                                       LocalPathOf(SoundTrackPath(paths), currentFolder)});
+    return command;
 }
 
-ToolCommand FramesCommand(const JobPaths& paths, const CString& currentFolder)
+ToolCommand FramesCommand(const JobPaths& paths, const CString& currentFolder, const JobSettings& settings)
 {
+    const CString filter = FramesFilterOf(settings);
     const CString pattern =
         AsPatternText(LocalPathOf(paths.workFolder, currentFolder) + u"/" + paths.baseName) + u"%05d.png";
-    return {FfmpegPath(paths) + u" -i " + Quoted(paths.moviePath) + u" -r 30 -vf scale=-1:64 -f image2 "
+    return {FfmpegPath(paths) + u" -i " + Quoted(paths.moviePath) + u" -r 30 -vf " + filter + u" -f image2 "
                 + Quoted(FramesPattern(paths)),
             FfmpegPath(paths),
-            {kNoQuestions, u"-i", LocalPathOf(paths.moviePath, currentFolder), u"-r", u"30", u"-vf", u"scale=-1:64",
+            {kNoQuestions, u"-i", LocalPathOf(paths.moviePath, currentFolder), u"-r", u"30", u"-vf", filter,
              u"-f", u"image2", kThreadsOption, kOneEncoderThread, pattern}};
 }
 
-ToolCommand ConverterCommand(const JobPaths& paths, bool withSound, const CString& currentFolder)
+ToolCommand ConverterCommand(const JobPaths& paths, bool withSound, const CString& currentFolder,
+                             const JobSettings& settings)
 {
     const CString framepack = FramepackPath(paths);
     const CString firstFrame = FirstFramePath(paths);
     const CString output = PartialOutputPath(paths);
     const CString soundTrack = SoundTrackPath(paths);
-    const CString localFirstFrame = LocalPathOf(firstFrame, currentFolder);
-    const CString localOutput = LocalPathOf(output, currentFolder);
+    ToolCommand command{framepack, framepack, {}};
+    const auto add = [&command](const CString& shown, const CString& given) {
+        command.commandLine += u" " + shown;
+        command.arguments.push_back(given);
+    };
+    if (const CString option = ConverterOptionOf(settings); !option.IsEmpty())
+        add(option, option);
     if (withSound)
-        return {framepack + u" /video " + Quoted(firstFrame) + u" " + Quoted(output) + u" " + Quoted(soundTrack),
-                framepack,
-                {u"/video", localFirstFrame, localOutput, LocalPathOf(soundTrack, currentFolder)}};
-    return {framepack + u" " + Quoted(firstFrame) + u" " + Quoted(output), framepack, {localFirstFrame, localOutput}};
+        add(u"/video", u"/video");
+    add(Quoted(firstFrame), LocalPathOf(firstFrame, currentFolder));
+    add(Quoted(output), LocalPathOf(output, currentFolder));
+    if (withSound)
+        add(Quoted(soundTrack), LocalPathOf(soundTrack, currentFolder));
+    return command;
 }

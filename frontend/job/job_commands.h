@@ -9,14 +9,18 @@
 
 #include "job_paths.h"
 #include "commands.h"
+#include "job_settings.h"
 
 // del "work folder/base.wav" /q
 DeleteCommand SoundTrackCleanup(const JobPaths& paths);
 // del "work folder/base*.png" /q
 DeleteCommand FramesCleanup(const JobPaths& paths);
+// The settings put their filters and option into the commands below; with
+// the defaults the commands are the ones shown.
 // program folder/ffmpeg -i "movie" -ac 1 -acodec pcm_u8 -ar 30720 "work folder/base.wav"
-ToolCommand SoundTrackCommand(const JobPaths& paths, const CString& currentFolder);
+ToolCommand SoundTrackCommand(const JobPaths& paths, const CString& currentFolder, const JobSettings& settings = {});
 // program folder/ffmpeg -i "movie" -r 30 -vf scale=-1:64 -f image2 "work folder/base%05d.png"
-ToolCommand FramesCommand(const JobPaths& paths, const CString& currentFolder);
+ToolCommand FramesCommand(const JobPaths& paths, const CString& currentFolder, const JobSettings& settings = {});
 // program folder/Framepack [/video] "first frame" "movie folder/base.mox.part" ["sound track"]
-ToolCommand ConverterCommand(const JobPaths& paths, bool withSound, const CString& currentFolder);
+ToolCommand ConverterCommand(const JobPaths& paths, bool withSound, const CString& currentFolder,
+                             const JobSettings& settings = {});

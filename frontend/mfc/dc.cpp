@@ -17,6 +17,12 @@ CPaintDC::~CPaintDC() = default;
 
 BOOL CDC::DrawIcon(int x, int y, HICON hIcon) { return ::DrawIcon(m_hDC, x, y, hIcon); }
 
+void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF color)
+{
+    if (m_hDC != nullptr)
+        m_hDC->fillRect(x, y, cx, cy, QColor(color & 0xFF, color >> 8 & 0xFF, color >> 16 & 0xFF));
+}
+
 BOOL DrawIcon(HDC hDC, int x, int y, HICON hIcon)
 {
     if (hDC == nullptr || hIcon == nullptr)

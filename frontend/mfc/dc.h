@@ -12,6 +12,7 @@ public:
     HDC GetSafeHdc() const { return m_hDC; }
     // Draws the icon at its standard size (SM_CXICON x SM_CYICON).
     BOOL DrawIcon(int x, int y, HICON hIcon);
+    void FillSolidRect(int x, int y, int cx, int cy, COLORREF color);
 
 protected:
     HDC m_hDC = nullptr;

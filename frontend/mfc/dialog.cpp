@@ -104,6 +104,17 @@ void CDialog::EndDialog(int nResult)
     }
 }
 
+void CDialog::MapDialogRect(LPRECT lpRect) const
+{
+    const auto* window = static_cast<const mfc::DialogWindow*>(GetSafeHwnd());
+    if (lpRect == nullptr || window == nullptr)
+        return;
+    const QRect pixels = window->toPixels(static_cast<short>(lpRect->left), static_cast<short>(lpRect->top),
+                                          static_cast<short>(lpRect->right - lpRect->left),
+                                          static_cast<short>(lpRect->bottom - lpRect->top));
+    *lpRect = RECT{pixels.left(), pixels.top(), pixels.left() + pixels.width(), pixels.top() + pixels.height()};
+}
+
 BOOL CDialog::OnInitDialog()
 {
     UpdateData(FALSE);

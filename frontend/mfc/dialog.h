@@ -29,6 +29,8 @@ public:
     void EndDialog(int nResult);
 
     virtual BOOL OnInitDialog();
+    // Turns a rectangle of dialog units into pixels of this dialog.
+    void MapDialogRect(LPRECT lpRect) const;
     BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
 
 protected:

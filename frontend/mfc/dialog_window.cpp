@@ -7,7 +7,10 @@
 #include "qt_bridge.h"
 #include "wnd.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
+#include <QGroupBox>
+#include <QRadioButton>
 #include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
@@ -101,11 +104,32 @@ QWidget* DialogWindow::createControl(const DialogItemTemplate& item)
     const Qt::FocusPolicy focus = item.style & WS_TABSTOP ? Qt::StrongFocus : Qt::ClickFocus;
     QWidget* control = nullptr;
 
+    // Radio buttons are exclusive within a run that a WS_GROUP begins and
+    // any other control ends, as in a dialog of Windows.
+    const bool radio = item.windowClass == ControlClass::Button && (item.style & BS_TYPEMASK) == BS_AUTORADIOBUTTON;
+    if (!radio || (item.style & WS_GROUP))
+        radioGroup_ = nullptr;
+
     switch (item.windowClass) {
     case ControlClass::Button: {
         QAbstractButton* button = nullptr;
+        if ((item.style & BS_TYPEMASK) == BS_GROUPBOX) {
+            // A frame with a title around the controls after it; it takes
+            // neither the focus nor the mouse.
+            auto* box = new QGroupBox(text, this);
+            box->setAttribute(Qt::WA_TransparentForMouseEvents);
+            box->setFocusPolicy(Qt::NoFocus);
+            box->setGeometry(place);
+            return box;
+        }
         if ((item.style & BS_TYPEMASK) == BS_AUTOCHECKBOX) {
             button = new QCheckBox(text, this);
+        } else if (radio) {
+            auto* radioButton = new QRadioButton(text, this);
+            if (radioGroup_ == nullptr)
+                radioGroup_ = new QButtonGroup(this);
+            radioGroup_->addButton(radioButton);
+            button = radioButton;
         } else {
             auto* push = new QPushButton(text, this);
             push->setAutoDefault(true);
@@ -143,12 +167,17 @@ QWidget* DialogWindow::createControl(const DialogItemTemplate& item)
     }
     control->setFocusPolicy(focus);
     control->setGeometry(place);
-    if (qobject_cast<QCheckBox*>(control) != nullptr)
+    if (qobject_cast<QCheckBox*>(control) != nullptr || qobject_cast<QRadioButton*>(control) != nullptr)
         widenToText(*control, control->sizeHint().width(), width());
     return control;
 }
 
 QWidget* DialogWindow::firstTabStop() const { return tabStops_.empty() ? nullptr : tabStops_.front(); }
+
+QRect DialogWindow::toPixels(short x, short y, short cx, short cy) const
+{
+    return dialogUnitsToPixels(x, y, cx, cy, units_);
+}
 
 int DialogWindow::defaultButtonId() const
 {

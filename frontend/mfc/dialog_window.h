@@ -11,6 +11,7 @@
 #include <vector>
 
 class CWnd;
+class QButtonGroup;
 
 namespace mfc {
 
@@ -22,6 +23,8 @@ public:
     QWidget* firstTabStop() const;
     // The ID of the default push button, IDOK if there is none.
     int defaultButtonId() const;
+    // A rectangle of dialog units in pixels of this dialog.
+    QRect toPixels(short x, short y, short cx, short cy) const;
 
     void reject() override;
 
@@ -41,6 +44,7 @@ private:
     CWnd& wnd_;
     DialogBaseUnits units_;
     std::vector<QWidget*> tabStops_;
+    QButtonGroup* radioGroup_ = nullptr;  // of the run of radio buttons being built
     std::vector<CString> draggedFiles_;  // of the drag under way
 };
 

@@ -82,6 +82,12 @@ protected:                                                    \
          return 0;                                                                                \
      }},
 
+// A message of the program's own (WM_APP and up), posted to itself.
+#define ON_MESSAGE(message, memberFxn)                                            \
+    {message, 0, 0, [](CCmdTarget& t, WPARAM w, LPARAM l) -> LRESULT {            \
+         return (MFC_TARGET(t).*(memberFxn))(w, l);                               \
+     }},
+
 #define ON_WM_SYSCOMMAND()                                                        \
     {WM_SYSCOMMAND, 0, 0, [](CCmdTarget& t, WPARAM w, LPARAM l) -> LRESULT {      \
          MFC_TARGET(t).OnSysCommand(static_cast<UINT>(w), l);                     \

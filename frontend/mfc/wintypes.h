@@ -20,6 +20,7 @@ using UINT = std::uint32_t;
 using LONG = std::int32_t;
 using WPARAM = std::uintptr_t;
 using LPARAM = std::intptr_t;
+using COLORREF = std::uint32_t;  // 0x00BBGGRR
 using LRESULT = std::intptr_t;
 using INT_PTR = std::intptr_t;
 using UINT_PTR = std::uintptr_t;
@@ -55,6 +56,7 @@ constexpr UINT ID_HELP = 0xE146;
 
 // Window messages.
 constexpr UINT WM_PAINT = 0x000F;
+constexpr UINT WM_APP = 0x8000;
 constexpr UINT WM_CLOSE = 0x0010;
 constexpr UINT WM_ICONERASEBKGND = 0x0027;
 constexpr UINT WM_QUERYDRAGICON = 0x0037;
@@ -111,6 +113,8 @@ constexpr DWORD DS_MODALFRAME = 0x80;
 constexpr DWORD BS_PUSHBUTTON = 0x0;
 constexpr DWORD BS_DEFPUSHBUTTON = 0x1;
 constexpr DWORD BS_AUTOCHECKBOX = 0x3;
+constexpr DWORD BS_GROUPBOX = 0x7;
+constexpr DWORD BS_AUTORADIOBUTTON = 0x9;
 constexpr DWORD BS_TYPEMASK = 0xF;
 constexpr DWORD ES_LEFT = 0x0;
 constexpr DWORD ES_AUTOHSCROLL = 0x80;
@@ -129,3 +133,8 @@ constexpr DWORD ICC_WIN95_CLASSES = 0xFF;
 // Languages and code pages of the resources.
 constexpr WORD LANG_JAPANESE_JAPAN = 0x0411;
 constexpr WORD CP_SHIFT_JIS = 932;
+
+constexpr COLORREF RGB(BYTE red, BYTE green, BYTE blue)
+{
+    return static_cast<COLORREF>(red) | static_cast<COLORREF>(green) << 8 | static_cast<COLORREF>(blue) << 16;
+}

@@ -7,6 +7,7 @@
 
 #include <QMenu>
 #include <QMessageBox>
+#include <QTimer>
 #include <QPainter>
 
 namespace {
@@ -56,6 +57,14 @@ HWND CWnd::Detach()
 }
 
 LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) { return WindowProc(message, wParam, lParam); }
+
+BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (m_hWnd == nullptr)
+        return FALSE;
+    QTimer::singleShot(0, m_hWnd.data(), [this, message, wParam, lParam] { SendMessage(message, wParam, lParam); });
+    return TRUE;
+}
 
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -122,6 +131,27 @@ CWnd* CWnd::GetDlgItem(int nID) const
     itemWindows_.push_back(std::make_unique<CWnd>());
     itemWindows_.back()->Attach(control);
     return itemWindows_.back().get();
+}
+
+void CWnd::CheckRadioButton(int nIDFirstButton, int nIDLastButton, int nIDCheckButton)
+{
+    for (int id = nIDFirstButton; id <= nIDLastButton; ++id)
+        if (CWnd* button = GetDlgItem(id))
+            button->SendMessage(BM_SETCHECK, id == nIDCheckButton ? BST_CHECKED : BST_UNCHECKED);
+}
+
+int CWnd::GetCheckedRadioButton(int nIDFirstButton, int nIDLastButton) const
+{
+    for (int id = nIDFirstButton; id <= nIDLastButton; ++id)
+        if (CWnd* button = GetDlgItem(id); button != nullptr && button->SendMessage(BM_GETCHECK) == BST_CHECKED)
+            return id;
+    return 0;
+}
+
+void CWnd::Invalidate(BOOL)
+{
+    if (m_hWnd != nullptr)
+        m_hWnd->update();
 }
 
 int CWnd::MessageBox(const char16_t* text, const char16_t* caption, UINT)

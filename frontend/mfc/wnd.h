@@ -36,11 +36,20 @@ public:
     HWND Detach();
 
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+    // The message goes to the window from the event loop, once the handler
+    // at work has returned; none after the window is gone.
+    BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
 
     void GetWindowText(CString& text) const;
     void SetWindowText(const CString& text);
     CWnd* GetDlgItem(int nID) const;
+    // Checks the radio button nIDCheckButton of the run from nIDFirstButton
+    // to nIDLastButton and clears the others; the checked one's ID, or 0.
+    void CheckRadioButton(int nIDFirstButton, int nIDLastButton, int nIDCheckButton);
+    int GetCheckedRadioButton(int nIDFirstButton, int nIDLastButton) const;
+    // The window is painted again (WM_PAINT) when the event loop next runs.
+    void Invalidate(BOOL bErase = TRUE);
 
     // A modal message box owned by this window. Without a caption of its own
     // it bears the application's name. Returns the ID of the button pressed.

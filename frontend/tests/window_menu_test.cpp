@@ -90,6 +90,7 @@ TEST_F(WindowMenu, AltSpaceAndARightClickOnTheBackgroundOpenIt)
             QMenu* menu = openMenu();
             ASSERT_NE(menu, nullptr);
             EXPECT_EQ(entries(*menu), QStringList({QStringLiteral("閉じる(&C)\tAlt+F4"), QStringLiteral("-"),
+                                                   QStringLiteral("設定(Settings)(&S)..."), QStringLiteral("-"),
                                                    QStringLiteral("バージョン情報 Reelwright(&A)...")}));
             menu->close();
             CString path;
@@ -125,7 +126,7 @@ TEST_F(WindowMenu, AboutOpensTheAboutBoxAndEveryWayOutReturnsToTheDialog)
             QTest::keyClick(control(dlg, IDOK), Qt::Key_Space, Qt::AltModifier);
             QMenu* menu = openMenu();
             ASSERT_NE(menu, nullptr);
-            menu->setActiveAction(menu->actions().value(2));
+            menu->setActiveAction(menu->actions().value(4));
             bool answered = false;
             whenModalOpens([&](QWidget* modal) {
                 answered = true;
@@ -140,33 +141,36 @@ TEST_F(WindowMenu, AboutOpensTheAboutBoxAndEveryWayOutReturnsToTheDialog)
     }
 }
 
-// 0x0010 to 0x001F open the About box; everything else gets the default
-// processing, under which only Close ends the dialog.
+// 0x0010 to 0x001F open the About box, 0x0020 to 0x002F the Settings;
+// everything else gets the default processing, under which only Close ends
+// the dialog.
 TEST_F(WindowMenu, SystemCommandsOfTheAboutRangeOpenTheAboutBox)
 {
     struct Case {
         UINT command;
-        bool opensAbout;
+        const char* opens;  // the title of the box it opens, or ""
         INT_PTR result;
     };
     const std::vector<Case> cases = {
-        {0x0010, true, leftOpen},  {0x0013, true, leftOpen},   {0x001F, true, leftOpen},
-        {0x0020, false, leftOpen}, {0x0000, false, leftOpen}, {SC_MOVE, false, leftOpen},
-        {SC_CLOSE, false, IDCANCEL}, {SC_CLOSE | 0x2, false, IDCANCEL},
+        {0x0010, "バージョン情報 Reelwright", leftOpen}, {0x0013, "バージョン情報 Reelwright", leftOpen},
+        {0x001F, "バージョン情報 Reelwright", leftOpen}, {0x0020, "設定(Settings)", leftOpen},
+        {0x002F, "設定(Settings)", leftOpen},           {0x0030, "", leftOpen},
+        {0x0000, "", leftOpen},                          {SC_MOVE, "", leftOpen},
+        {SC_CLOSE, "", IDCANCEL},                        {SC_CLOSE | 0x2, "", IDCANCEL},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
-        bool aboutOpened = false;
+        QString opened;
         const INT_PTR result = runModal(dlg, [&] {
             whenModalOpens([&](QWidget* modal) {
                 if (modal == nullptr)
                     return;
-                aboutOpened = modal->windowTitle() == aboutTitle;
+                opened = modal->windowTitle();
                 QTest::keyClick(modal, Qt::Key_Escape);
             });
             dlg.SendMessage(WM_SYSCOMMAND, c.command, 0);
         });
-        EXPECT_EQ(aboutOpened, c.opensAbout);
+        EXPECT_EQ(opened, QString::fromUtf8(c.opens));
         EXPECT_EQ(result, c.result);
     }
 }

@@ -1,5 +1,7 @@
 #include "conversion_support.h"
 
+#include <cstdlib>
+
 #include "qt_bridge.h"
 #include "file_system.h"
 
@@ -177,6 +179,10 @@ std::set<std::string> Everything(const fs::path& root)
 void Conversion::SetUp()
 {
     ASSERT_TRUE(dialog.Create(IDD_REELWRIGHT_DIALOG));
+    // The job reads the settings of the user it runs for: here a user of
+    // the test's own, with no settings file unless a test writes one.
+    fs::create_directory(root.path() / "config");
+    ::setenv("XDG_CONFIG_HOME", (root.path() / "config").c_str(), 1);
     fs::create_directory(root.path() / "cwd");
     ASSERT_TRUE(QDir::setCurrent(QFile::decodeName((root.path() / "cwd").c_str())));
 }
@@ -184,6 +190,7 @@ void Conversion::SetUp()
 void Conversion::TearDown()
 {
     QDir::setCurrent(QDir::rootPath());
+    ::unsetenv("XDG_CONFIG_HOME");
     dialog.DestroyWindow();
 }
 

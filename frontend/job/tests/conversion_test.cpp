@@ -184,6 +184,40 @@ TEST_F(Conversion, FramesAreTheFilesOfFfmpegsOwnWay)
     EXPECT_TRUE(ReadAll(folder / "clip.mox") == ReadAll(theirs / "clip.mox")) << "the .mox differs";
 }
 
+// The settings file's choices reach every step: ffmpeg's frames and sound
+// filters and Framepack's option, in the tools' arguments and in the log;
+// the .mox is what Framepack /dither makes of ffmpeg's own split with the
+// same filter.
+TEST_F(Conversion, TheSettingsReachEveryStep)
+{
+    const fs::path folder = root.path() / "movies";
+    const fs::path theirs = root.path() / "theirs";
+    fs::create_directories(folder);
+    fs::create_directories(theirs);
+    fs::create_directories(root.path() / "config" / "moxtools");
+    const std::string settings = "framing=fit\npicture=dither\nloudness=small-speaker\n";
+    writeFileBytes(root.path() / "config" / "moxtools" / "reelwright.conf", {settings.begin(), settings.end()});
+    MakeMovie(folder / "clip.mp4", "320x180", 1, true);
+    ASSERT_EQ(Convert((folder / "clip.mp4").string(), true).size(), 1u);
+    EXPECT_NE(jobLog.find("-vf scale=96:64:force_original_aspect_ratio=decrease,pad=96:64:(ow-iw)/2:(oh-ih)/2"),
+              std::string::npos)
+        << jobLog;
+    EXPECT_NE(jobLog.find("-af loudnorm=I=-16:TP=-1.5:LRA=11 -ac 1"), std::string::npos) << jobLog;
+    EXPECT_NE(jobLog.find("Framepack /dither /video"), std::string::npos) << jobLog;
+
+    const RunResult split = runProgram(ProgramFolder() / "ffmpeg",
+                                       {"-nostdin", "-v", "error", "-i", (folder / "clip.mp4").string(), "-r", "30",
+                                        "-vf", "scale=96:64:force_original_aspect_ratio=decrease,pad=96:64:(ow-iw)/2:(oh-ih)/2",
+                                        "-f", "image2", (theirs / "clip%05d.png").string()},
+                                       theirs);
+    ASSERT_EQ(split.status, 0) << split.err;
+    const RunResult packed = runFramepack({"/dither", "/video", (theirs / "clip00001.png").string(),
+                                           (theirs / "clip.mox").string(), (folder / "temp" / "clip.wav").string()},
+                                          theirs);
+    ASSERT_EQ(packed.status, 0) << packed.out;
+    EXPECT_TRUE(ReadAll(folder / "clip.mox") == ReadAll(theirs / "clip.mox")) << "the .mox differs";
+}
+
 // The real Reelwright on a display of the test's own: a movie dragged from
 // another program with the mouse (xdotool) and dropped on the dialog goes
 // into the path box, and Enter converts it.

@@ -1,0 +1,47 @@
+// CSettingsDlg: the picture and sound settings of the jobs, from the window
+// menu. A preview shows one frame of the movie in the path box as the
+// display will show it under the settings chosen; OK keeps them for every
+// later job, in this run and the next ones.
+#pragma once
+
+#include "mfc.h"
+#include "resource.h"
+
+#include "job_preview.h"
+#include "job_settings.h"
+
+#include <memory>
+
+class CSettingsDlg : public CDialog {
+public:
+    CSettingsDlg(const CString& moviePath, CWnd* pParent = nullptr);
+    ~CSettingsDlg() override;
+
+    enum { IDD = IDD_SETTINGS };
+
+    // The settings as the controls show them.
+    JobSettings ChosenSettings() const;
+    // The frame the preview shows; null while it shows none.
+    const FrameRgb* PreviewFrame() const { return m_previewShown ? &m_preview->frame() : nullptr; }
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+
+    afx_msg void OnPaint();
+    afx_msg void OnChoiceChanged();
+    afx_msg LRESULT OnPreviewDue(WPARAM, LPARAM);
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void ShowSettings(const JobSettings& settings);
+    void UpdatePreview();
+
+    CString m_moviePath;
+    std::unique_ptr<JobPreview> m_preview;  // none without a movie path
+    bool m_previewShown = false;
+    bool m_updating = false;
+    bool m_changedMeanwhile = false;
+};

@@ -1,0 +1,151 @@
+#include "job_settings.h"
+
+#include <array>
+#include <utility>
+
+namespace {
+
+// sRGB's curve taken off before the scaler and put back after it: the
+// scaler then averages light, not the numbers that encode it. Lanczos is
+// sharper than the default bicubic, which matters at 64 rows.
+constexpr const char16_t* kToLinear = u"format=gbrpf32le,zscale=tin=iec61966-2-1:t=linear:npl=100,";
+constexpr const char16_t* kFromLinear = u",zscale=tin=linear:t=iec61966-2-1,format=rgb24";
+constexpr const char16_t* kLinearFlags = u":flags=lanczos";
+
+// The size step of each framing. Crop to fill scales to 64 rows and leaves
+// the cut to 96 columns to Framepack, as the job always did; fitting pads
+// the picture to 96x64 with black, since Framepack ends a sequence at a
+// picture lower than 64 rows.
+struct FramingFilter {
+    const char16_t* size;
+    const char16_t* after;
+};
+FramingFilter framingFilterOf(Framing framing)
+{
+    switch (framing) {
+    case Framing::FitWithBars:
+        return {u"scale=96:64:force_original_aspect_ratio=decrease", u",pad=96:64:(ow-iw)/2:(oh-ih)/2"};
+    case Framing::Stretch: return {u"scale=96:64", u""};
+    case Framing::CropToFill: break;
+    }
+    return {u"scale=-1:64", u""};
+}
+
+constexpr const char16_t* kLoudnessFilter = u"loudnorm=I=-16:TP=-1.5:LRA=11";
+// Dither at the cut to 8 bits; triangular with a high pass leaves no DC
+// offset and puts its noise where a small speaker plays least.
+constexpr const char16_t* kSoundDitherFilter = u"aresample=30720:osf=u8:dither_method=triangular_hp";
+
+// The names in the settings file, one table for each setting.
+template <typename Value>
+struct Named {
+    Value value;
+    std::string_view name;
+};
+constexpr std::array<Named<Framing>, 3> kFramingNames{
+    {{Framing::CropToFill, "crop"}, {Framing::FitWithBars, "fit"}, {Framing::Stretch, "stretch"}}};
+constexpr std::array<Named<Scaling>, 2> kScalingNames{
+    {{Scaling::Default, "default"}, {Scaling::LinearLight, "linear-light"}}};
+constexpr std::array<Named<PictureLevels>, 3> kLevelNames{{{PictureLevels::Truncate, "truncate"},
+                                                           {PictureLevels::Round, "round"},
+                                                           {PictureLevels::OrderedDither, "dither"}}};
+constexpr std::array<Named<Loudness>, 2> kLoudnessNames{
+    {{Loudness::AsItIs, "as-is"}, {Loudness::ForSmallSpeaker, "small-speaker"}}};
+constexpr std::array<Named<bool>, 2> kSwitchNames{{{false, "off"}, {true, "on"}}};
+
+template <typename Value, std::size_t N>
+std::string_view nameOf(const std::array<Named<Value>, N>& names, Value value)
+{
+    for (const auto& entry : names)
+        if (entry.value == value)
+            return entry.name;
+    return names[0].name;
+}
+
+template <typename Value, std::size_t N>
+void takeValue(const std::array<Named<Value>, N>& names, std::string_view name, Value& value)
+{
+    for (const auto& entry : names)
+        if (entry.name == name)
+            value = entry.value;
+}
+
+std::string_view trimmed(std::string_view text)
+{
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && blank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+}  // namespace
+
+CString FramesFilterOf(const JobSettings& settings)
+{
+    const FramingFilter framing = framingFilterOf(settings.framing);
+    if (settings.scaling == Scaling::LinearLight)
+        return CString(kToLinear) + framing.size + kLinearFlags + kFromLinear + framing.after;
+    return CString(framing.size) + framing.after;
+}
+
+CString SoundFilterOf(const JobSettings& settings)
+{
+    CString filter;
+    if (settings.loudness == Loudness::ForSmallSpeaker)
+        filter = kLoudnessFilter;
+    if (settings.soundDither)
+        filter += (filter.IsEmpty() ? CString() : CString(u",")) + kSoundDitherFilter;
+    return filter;
+}
+
+CString ConverterOptionOf(const JobSettings& settings)
+{
+    switch (settings.levels) {
+    case PictureLevels::Round: return u"/round";
+    case PictureLevels::OrderedDither: return u"/dither";
+    case PictureLevels::Truncate: break;
+    }
+    return {};
+}
+
+std::string SettingsText(const JobSettings& settings)
+{
+    std::string text;
+    const auto line = [&text](std::string_view name, std::string_view value) {
+        text.append(name).append("=").append(value).append("\n");
+    };
+    line("framing", nameOf(kFramingNames, settings.framing));
+    line("scaling", nameOf(kScalingNames, settings.scaling));
+    line("picture", nameOf(kLevelNames, settings.levels));
+    line("loudness", nameOf(kLoudnessNames, settings.loudness));
+    line("sound-dither", nameOf(kSwitchNames, settings.soundDither));
+    return text;
+}
+
+JobSettings SettingsFromText(std::string_view text)
+{
+    JobSettings settings;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        const std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        const std::size_t equals = line.find('=');
+        if (equals == std::string_view::npos)
+            continue;
+        const std::string_view name = trimmed(line.substr(0, equals));
+        const std::string_view value = trimmed(line.substr(equals + 1));
+        if (name == "framing")
+            takeValue(kFramingNames, value, settings.framing);
+        else if (name == "scaling")
+            takeValue(kScalingNames, value, settings.scaling);
+        else if (name == "picture")
+            takeValue(kLevelNames, value, settings.levels);
+        else if (name == "loudness")
+            takeValue(kLoudnessNames, value, settings.loudness);
+        else if (name == "sound-dither")
+            takeValue(kSwitchNames, value, settings.soundDither);
+    }
+    return settings;
+}

@@ -1,0 +1,46 @@
+// The picture and sound settings of a job, chosen in the Settings dialog
+// and remembered between runs. Each has today's behaviour as its default:
+// with the defaults, the job's commands are exactly those it always ran.
+#pragma once
+
+#include "cstring.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// How the movie's picture fills the 96x64 frame.
+enum class Framing { CropToFill, FitWithBars, Stretch };
+// How it is scaled down: ffmpeg's default scaler on the sRGB values, or in
+// linear light with a sharper filter, which keeps a fine pattern's
+// brightness (one-pixel stripes of black and white stay 187, not 128).
+enum class Scaling { Default, LinearLight };
+// How the 8-bit channels become 5 and 6 bits (Framepack's option).
+enum class PictureLevels { Truncate, Round, OrderedDither };
+// The sound as it is, or brought to -16 LUFS for a small speaker.
+enum class Loudness { AsItIs, ForSmallSpeaker };
+
+struct JobSettings {
+    Framing framing = Framing::CropToFill;
+    Scaling scaling = Scaling::Default;
+    PictureLevels levels = PictureLevels::Truncate;
+    Loudness loudness = Loudness::AsItIs;
+    // Triangular dither at the 8-bit step of the sound track.
+    bool soundDither = false;
+
+    bool operator==(const JobSettings&) const = default;
+};
+
+// The filter chain of the frames step: "scale=-1:64" by default.
+CString FramesFilterOf(const JobSettings& settings);
+// The sound step's filter chain; empty with the defaults, when the step
+// takes no -af at all.
+CString SoundFilterOf(const JobSettings& settings);
+// Framepack's option for the picture levels; empty for truncation.
+CString ConverterOptionOf(const JobSettings& settings);
+
+// The settings file's text: one "name=value" line a setting. Reading takes
+// every line it knows and leaves every other setting at its default, so a
+// damaged or older file never stops the program.
+std::string SettingsText(const JobSettings& settings);
+JobSettings SettingsFromText(std::string_view text);
