@@ -74,6 +74,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments)
         invocation.file = files.front();
     if (!invocation.window() && invocation.file.empty())
         return wrong("which .mox file?");
+    if (invocation.info && invocation.soundPath == "-")
+        return wrong("--info and --sound - would both write to standard output");
     return {invocation, {}};
 }
 
@@ -94,6 +96,10 @@ and turns it back into pictures and a WAV file.
   Moxplay [--layout video|picture] --sound OUT.wav FILE.mox
       Writes the sound track of a video file as a WAV file: PCM, mono,
       8-bit unsigned, 30720 Hz, 1024 samples a frame, silent blocks included.
+      OUT.wav "-" is standard output (a pipe, for instance).
+Files that --frames and --sound write take their names only once they are
+whole: a failure midway leaves what was there before. An output that is
+the .mox file itself is refused.
   Moxplay --help
       Shows this text.
 --info, --frames and --sound may go together; they are done in that order.

@@ -31,12 +31,43 @@ std::string durationText(std::uint64_t frames)
 
 void printInfo(const MoxFile& file, std::ostream& out)
 {
-    out << "layout: " << layoutName(file.layout()) << '\n'
-        << "frames: " << file.frames() << '\n'
-        << "duration: " << durationText(file.frames()) << " s\n";
+    out << "layout: " << layoutName(file.layout()) << '\n';
+    if (file.layoutGuessed())
+        out << "layout guessed: the file may as well be video; --layout video reads it so\n";
+    out << "frames: " << file.frames() << '\n' << "duration: " << durationText(file.frames()) << " s\n";
     if (file.trailingBytes() > 0)
         out << "trailing bytes: " << file.trailingBytes() << '\n';
 }
+
+namespace {
+
+// Writing onto the file being read would destroy it before it is read.
+bool refuseInput(const MoxFile& file, const std::string& path, std::ostream& err)
+{
+    if (path == "-" || !isOpenFile(path, file.handle()))
+        return false;
+    err << path << ": cannot write it: it is also the input " << file.path() << "; nothing was written\n";
+    return true;
+}
+
+// Files an earlier, longer run left after the last frame would be read as
+// frames of this file by whatever reads the numbered files. They may be
+// the user's, so they stay; the user is told.
+void warnOfOlderFrames(const std::string& prefix, std::uint64_t frames, std::ostream& err)
+{
+    std::uint64_t older = 0;
+    while (pathExists(frameFileName(prefix, frames + older + 1)))
+        ++older;
+    if (older == 0)
+        return;
+    err << "warning: " << frameFileName(prefix, frames + 1);
+    if (older > 1)
+        err << " and " << older - 1 << (older == 2 ? " more file" : " more files") << " after it";
+    err << (older == 1 ? " is" : " are") << " left from before, numbered on from the last frame: whatever reads "
+        << frameFileName(prefix, 1) << " and on takes " << (older == 1 ? "it" : "them") << " for frames too\n";
+}
+
+}  // namespace
 
 bool writeFrames(MoxFile& file, const std::string& prefix, std::ostream& out, std::ostream& err)
 {
@@ -54,14 +85,17 @@ bool writeFrames(MoxFile& file, const std::string& prefix, std::ostream& out, st
             err << name << ": cannot encode the picture\n";
             return false;
         }
+        if (refuseInput(file, name, err))
+            return false;
         OutputFile output(name);
-        if (!output.write(png.data(), png.size()) || !output.close()) {
+        if (!output.write(png.data(), png.size()) || !output.commit()) {
             err << output.problem() << '\n';
             return false;
         }
     }
     out << "wrote " << file.frames() << " frames: " << frameFileName(prefix, 1) << " to "
         << frameFileName(prefix, file.frames()) << '\n';
+    warnOfOlderFrames(prefix, file.frames(), err);
     return true;
 }
 
@@ -76,7 +110,11 @@ bool writeSound(MoxFile& file, const std::string& path, std::ostream& out, std::
         err << file.path() << ": its sound track is too long for a WAV file\n";
         return false;
     }
+    if (refuseInput(file, path, err))
+        return false;
     OutputFile output(path);
+    // The lengths are known before the first byte, so the header goes first
+    // and the file is written in order, also into a pipe.
     const auto header = waveHeader(static_cast<std::uint32_t>(samples));
     if (!output.write(header.data(), header.size())) {
         err << output.problem() << '\n';
@@ -100,11 +138,13 @@ bool writeSound(MoxFile& file, const std::string& path, std::ostream& out, std::
             batch.clear();
         }
     }
-    if (!output.close()) {
+    if (!output.commit()) {
         err << output.problem() << '\n';
         return false;
     }
-    out << "wrote " << samples << " samples (" << durationText(file.frames()) << " s): " << path << '\n';
+    // Standard output carries the sound: what is said goes with the errors.
+    std::ostream& report = output.toStandardOutput() ? err : out;
+    report << "wrote " << samples << " samples (" << durationText(file.frames()) << " s): " << path << '\n';
     return true;
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -49,6 +50,14 @@ TEST(Console, InfoOneFactALine)
     run = runMoxplay({"--info", "picture.mox"}, dir.path());
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "layout: picture\nframes: 45\nduration: 1.500 s\n");
+
+    // Black pictures whose length fits both layouts: nothing tells, and the
+    // output says so.
+    writeFileBytes(dir / "black.mox", std::vector<std::uint8_t>(7 * 12288, 0));
+    run = runMoxplay({"--info", "black.mox"}, dir.path());
+    EXPECT_EQ(run.out, "layout: picture\n"
+                       "layout guessed: the file may as well be video; --layout video reads it so\n"
+                       "frames: 7\nduration: 0.233 s\n");
 
     // Forced: the 3 video records and 100 bytes as pictures.
     run = runMoxplay({"--layout", "picture", "--info", "video.mox"}, dir.path());
@@ -193,4 +202,166 @@ TEST(Console, OutputsThatCannotBeWritten)
         EXPECT_EQ(run.status, 1) << c.message;
         EXPECT_EQ(run.err, c.message);
     }
+}
+
+namespace {
+
+// Frames of noise, which PNG cannot squeeze: about 18 KB each.
+std::vector<std::uint8_t> noisyPictures(std::uint32_t frames)
+{
+    std::vector<std::uint8_t> file;
+    std::uint32_t state = 7;
+    for (std::uint32_t i = 0; i < frames * 12288; ++i) {
+        state = state * 1103515245u + 12345u;
+        file.push_back(static_cast<std::uint8_t>(state >> 16));
+    }
+    return file;
+}
+
+// A small file system that fills up: a tmpfs of 64 KiB over a folder, for
+// as long as the test runs. Mounting needs root.
+class SmallDisk {
+public:
+    explicit SmallDisk(const std::filesystem::path& at) : at_(at)
+    {
+        std::filesystem::create_directory(at);
+        mounted_ = runProgram("/bin/mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", at.string()}, "/").status == 0;
+    }
+    ~SmallDisk()
+    {
+        if (mounted_)
+            runProgram("/bin/umount", {at_.string()}, "/");
+    }
+    bool mounted() const { return mounted_; }
+
+private:
+    std::filesystem::path at_;
+    bool mounted_ = false;
+};
+
+std::vector<std::string> namesIn(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace
+
+TEST(Console, AnOutputThatIsTheInputIsRefusedAndTheInputKept)
+{
+    TempDir dir;
+    const std::vector<std::uint8_t> video = videoFile(10, colourWord, rampSample);
+    writeFileBytes(dir / "same.mox", video);
+    writeFileBytes(dir / "clip00002.png", video);
+    std::filesystem::create_symlink("same.mox", dir / "link.wav");
+    std::filesystem::create_hard_link(dir / "same.mox", dir / "hard.wav");
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--sound", "same.mox", "same.mox"}, "same.mox: cannot write it: it is also the input same.mox; nothing was written\n"},
+        {{"--sound", "./same.mox", "same.mox"}, "./same.mox: cannot write it: it is also the input same.mox; nothing was written\n"},
+        {{"--sound", "link.wav", "same.mox"}, "link.wav: cannot write it: it is also the input same.mox; nothing was written\n"},
+        {{"--sound", "hard.wav", "same.mox"}, "hard.wav: cannot write it: it is also the input same.mox; nothing was written\n"},
+        {{"--frames", "clip", "clip00002.png"},
+         "clip00002.png: cannot write it: it is also the input clip00002.png; nothing was written\n"},
+    };
+    for (const Case& c : cases) {
+        const RunResult run = runMoxplay(c.arguments, dir.path());
+        EXPECT_EQ(run.status, 1) << c.message;
+        EXPECT_EQ(run.err, c.message);
+    }
+    EXPECT_EQ(readFileBytes(dir / "same.mox"), video);
+    EXPECT_EQ(readFileBytes(dir / "clip00002.png"), video);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.wav"));
+}
+
+TEST(Console, AFullDiskLeavesNoHalfWrittenFile)
+{
+    TempDir dir;
+    SmallDisk disk(dir / "small");
+    if (!disk.mounted())
+        GTEST_SKIP() << "cannot mount a tmpfs here (not root)";
+    // 40 video frames make a WAV file of 41004 bytes, 60 frames 61484: the
+    // second does not fit beside the first.
+    writeFileBytes(dir / "clip.mox", videoFile(60, colourWord, rampSample));
+    writeFileBytes(dir / "small/old.wav", {'o', 'l', 'd'});
+    writeFileBytes(dir / "small/ballast", std::vector<std::uint8_t>(20000, 1));
+    RunResult run = runMoxplay({"--sound", "small/old.wav", "clip.mox"}, dir.path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "small/old.wav: cannot write it: No space left on device\n");
+    EXPECT_EQ(readFileBytes(dir / "small/old.wav"), std::vector<std::uint8_t>({'o', 'l', 'd'}));
+    EXPECT_EQ(namesIn(dir / "small"), std::vector<std::string>({"ballast", "old.wav"}));
+    std::filesystem::remove(dir / "small/ballast");
+
+    // Frames of noise: a few fit, then one does not. Each file there is
+    // either what was there before or a whole PNG file, ending in IEND.
+    writeFileBytes(dir / "noise.mox", noisyPictures(8));
+    for (const char* name : {"f00001.png", "f00003.png", "f00005.png", "f00008.png"})
+        writeFileBytes(dir / "small" / name, {'o', 'l', 'd'});
+    std::filesystem::remove(dir / "small/old.wav");
+    run = runMoxplay({"--frames", "small/f", "noise.mox"}, dir.path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(": cannot write it: No space left on device\n"), std::string::npos) << run.err;
+    const std::vector<std::uint8_t> iend = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
+    int whole = 0;
+    for (const std::string& name : namesIn(dir / "small")) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(name.size(), 10u);
+        const std::vector<std::uint8_t> bytes = readFileBytes(dir / "small" / name);
+        if (bytes.size() == 3)
+            continue;
+        ASSERT_GT(bytes.size(), iend.size());
+        EXPECT_EQ(std::vector<std::uint8_t>(bytes.end() - 12, bytes.end()), iend);
+        ++whole;
+    }
+    EXPECT_GE(whole, 1);
+    EXPECT_LT(whole, 8);
+}
+
+TEST(Console, SoundToStandardOutput)
+{
+    TempDir dir;
+    writeFileBytes(dir / "clip.mox", videoFile(7, colourWord, rampSample));
+    const RunResult toFile = runMoxplay({"--sound", "out.wav", "clip.mox"}, dir.path());
+    ASSERT_EQ(toFile.status, 0) << toFile.err;
+    const std::vector<std::uint8_t> wave = readFileBytes(dir / "out.wav");
+    ASSERT_EQ(wave.size(), 44u + 7 * 1024);
+    // The tests' standard output is a pipe.
+    for (const char* out : {"-", "/dev/stdout"}) {
+        SCOPED_TRACE(out);
+        const RunResult run = runMoxplay({"--sound", out, "clip.mox"}, dir.path());
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(std::vector<std::uint8_t>(run.out.begin(), run.out.end()), wave);
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "-"));
+    const RunResult run = runMoxplay({"--info", "--sound", "-", "clip.mox"}, dir.path());
+    EXPECT_EQ(run.status, 2);
+}
+
+TEST(Console, FramesWarnOfOlderFramesAfterTheLast)
+{
+    TempDir dir;
+    writeFileBytes(dir / "long.mox", pictureFile(30, colourWord));
+    writeFileBytes(dir / "short.mox", pictureFile(10, colourWord));
+    writeFileBytes(dir / "eleven.mox", pictureFile(29, colourWord));
+    ASSERT_EQ(runMoxplay({"--frames", "clip", "long.mox"}, dir.path()).status, 0);
+    const std::pair<const char*, const char*> cases[] = {
+        {"short.mox", "warning: clip00011.png and 19 more files after it are left from before, numbered on from the "
+                      "last frame: whatever reads clip00001.png and on takes them for frames too\n"},
+        {"eleven.mox", "warning: clip00030.png is left from before, numbered on from the last frame: whatever reads "
+                       "clip00001.png and on takes it for frames too\n"},
+        {"long.mox", ""},
+    };
+    for (const auto& [file, warning] : cases) {
+        const RunResult run = runMoxplay({"--frames", "clip", file}, dir.path());
+        EXPECT_EQ(run.status, 0) << file;
+        EXPECT_EQ(run.err, warning);
+    }
+    // Nothing was deleted.
+    EXPECT_TRUE(std::filesystem::exists(dir / "clip00030.png"));
 }

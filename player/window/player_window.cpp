@@ -496,7 +496,7 @@ bool PlayerWindow::saveFrame(const QString& path)
         return false;
     }
     OutputFile output(QFile::encodeName(path).toStdString());
-    if (!output.write(png.data(), png.size()) || !output.close()) {
+    if (!output.write(png.data(), png.size()) || !output.commit()) {
         statusBar()->showMessage(QString::fromStdString(output.problem()));
         return false;
     }
