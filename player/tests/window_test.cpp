@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMimeData>
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <unistd.h>
 
@@ -72,6 +74,15 @@ void answerFileDialog(const QString& path)
         timer->deleteLater();
     });
     timer->start();
+}
+
+// A drop as the window meets it: the drag enters, then lets go.
+void dropOn(QWidget& widget, const QMimeData& data)
+{
+    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&widget, &enter);
+    QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&widget, &drop);
 }
 
 class Window : public testing::Test {
@@ -352,7 +363,6 @@ TEST_F(Window, ADroppedFileOpens)
 TEST_F(Window, AFileThatIsNoMox)
 {
     PlayerWindow& w = make();
-    ASSERT_TRUE(w.openFile(write("clip.mox", pictureFile(3, tableWord))));
     const QString text = write("notes.txt", std::vector<std::uint8_t>(300, 'x'));
     EXPECT_FALSE(w.openFile(text));
     const QString message = text + ": not a .mox file: 300 bytes are less than one frame (12288 bytes)";
@@ -373,6 +383,85 @@ TEST_F(Window, AFileThatIsNoMox)
     ASSERT_TRUE(w.openFile(write("good.mox", pictureFile(2, tableWord))));
     EXPECT_EQ(shownColour(), kShown[0]);
     EXPECT_TRUE(w.view()->text().isEmpty());
+}
+
+TEST_F(Window, AMistakenOpenOrDropKeepsTheFileShown)
+{
+    PlayerWindow& w = make();
+    ASSERT_TRUE(w.openFile(write("clip.mox", pictureFile(5, tableWord))));
+    press(Qt::Key_Right);
+    press(Qt::Key_Right);
+    const QString text = write("notes.txt", std::vector<std::uint8_t>(300, 'x'));
+    const QString folder = QString::fromStdString(dir.path().string());
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(folder)});
+    const std::pair<std::function<void()>, QString> mistakes[] = {
+        {[&] { EXPECT_FALSE(w.openFile(text)); },
+         text + ": not a .mox file: 300 bytes are less than one frame (12288 bytes)"},
+        {[&] { dropOn(w, data); }, folder + ": is a folder, not a .mox file"},
+    };
+    for (const auto& [mistake, message] : mistakes) {
+        SCOPED_TRACE(message.toStdString());
+        mistake();
+        EXPECT_EQ(w.statusText(), message);
+        ASSERT_TRUE(w.hasFile());
+        EXPECT_EQ(w.windowTitle(), "clip.mox — Moxplay");
+        EXPECT_EQ(w.currentFrame(), 2u);
+        EXPECT_EQ(shownColour(), kShown[2]);
+        EXPECT_TRUE(w.view()->text().isEmpty());
+        EXPECT_TRUE(w.slider()->isEnabled());
+        press(Qt::Key_Right);
+        EXPECT_EQ(w.currentFrame(), 3u);
+        press(Qt::Key_Left);
+    }
+}
+
+TEST_F(Window, NamesThatAreNotUtf8Open)
+{
+    PlayerWindow& w = make();
+    // Latin-1 bytes, as an old disk or archive leaves them: no UTF-8.
+    const std::string name = (dir / "caf\xE9 \xFF.mox").string();
+    writeFileBytes(name, pictureFile(3, tableWord));
+    const QString shown = QFile::decodeName(QByteArray::fromStdString(name));
+    // From the command line the bytes; from the Open dialog the name as Qt
+    // shows it; from a file manager's drop the bytes percent-escaped.
+    QMimeData data;
+    data.setUrls({QUrl::fromEncoded("file://" + QByteArray::fromStdString(name).toPercentEncoding("/"))});
+    const std::pair<const char*, std::function<bool()>> ways[] = {
+        {"command line", [&] { return w.openNativeFile(name); }},
+        {"Open", [&] { return w.openFile(shown); }},
+        {"drop", [&] {
+             dropOn(w, data);
+             return w.frameCount() == 3;
+         }},
+    };
+    for (const auto& [way, open] : ways) {
+        SCOPED_TRACE(way);
+        w.openFile(write("other.mox", pictureFile(7, tableWord)));
+        ASSERT_TRUE(open()) << w.statusText().toStdString();
+        EXPECT_EQ(w.frameCount(), 3u);
+        EXPECT_TRUE(w.windowTitle().startsWith("caf")) << w.windowTitle().toStdString();
+    }
+}
+
+TEST_F(Window, TheFileFactsStayBesideOtherMessages)
+{
+    sound.format.reset();
+    PlayerWindow& w = make();
+    std::vector<std::uint8_t> video = videoFile(40, tableWord, frameSample);
+    video.insert(video.end(), 100, 0);
+    ASSERT_TRUE(w.openFile(write("clip.mox", video)));
+    EXPECT_EQ(w.statusText(), "No audio device: playing without sound");
+    EXPECT_TRUE(w.factsText().endsWith("100 bytes after the last whole frame are left out"))
+        << w.factsText().toStdString();
+
+    std::vector<std::uint8_t> picture = pictureFile(2, tableWord);
+    picture.push_back(0);
+    ASSERT_TRUE(w.openFile(write("one.mox", picture)));
+    EXPECT_TRUE(w.factsText().endsWith("1 byte after the last whole frame is left out"))
+        << w.factsText().toStdString();
+    ASSERT_TRUE(w.openFile(write("whole.mox", pictureFile(2, tableWord))));
+    EXPECT_FALSE(w.factsText().contains("left out")) << w.factsText().toStdString();
 }
 
 TEST_F(Window, AFileThatVanishesWhilePlaying)

@@ -1,6 +1,7 @@
 #include "player_window.h"
 
 #include "frame_view.h"
+#include "native_path.h"
 #include "output_file.h"
 #include "playback_clock.h"
 #include "png_writing.h"
@@ -60,12 +61,18 @@ QString counterFor(std::uint64_t frame, std::uint64_t frames)
         .arg(PlayerWindow::timeText(frames));
 }
 
-QString localFileOf(const QMimeData* data)
+std::string localFileOf(const QMimeData* data)
 {
     if (data == nullptr || !data->hasUrls() || data->urls().isEmpty())
         return {};
-    const QUrl url = data->urls().front();
-    return url.isLocalFile() ? url.toLocalFile() : QString();
+    return nativePathOf(data->urls().front());
+}
+
+QString trailingText(std::uint64_t bytes)
+{
+    if (bytes == 1)
+        return PlayerWindow::tr("1 byte after the last whole frame is left out");
+    return PlayerWindow::tr("%1 bytes after the last whole frame are left out").arg(bytes);
 }
 
 }  // namespace
@@ -189,7 +196,10 @@ void PlayerWindow::buildWidgets()
     column->addWidget(view_, 1);
     column->addLayout(controls);
     setCentralWidget(central);
-    statusBar();
+    // The facts of the file stay in view beside passing messages.
+    factsLabel_ = new QLabel;
+    factsLabel_->setTextFormat(Qt::PlainText);
+    statusBar()->addPermanentWidget(factsLabel_);
 }
 
 int PlayerWindow::fittingZoom() const
@@ -235,17 +245,30 @@ QString PlayerWindow::statusText() const
     return statusBar()->currentMessage();
 }
 
+QString PlayerWindow::factsText() const
+{
+    return factsLabel_->text();
+}
+
 bool PlayerWindow::openFile(const QString& path, std::optional<Layout> layout)
 {
-    pause();
-    file_.reset();
-    auto opened = MoxFile::open(QFile::encodeName(path).toStdString(), layout);
+    return openNativeFile(nativePathOf(path), layout);
+}
+
+bool PlayerWindow::openNativeFile(const std::string& path, std::optional<Layout> layout)
+{
+    // The file shown stays until the new one is known to open.
+    auto opened = MoxFile::open(path, layout);
     if (auto* problem = std::get_if<std::string>(&opened)) {
-        failFile(QString::fromStdString(*problem));
+        const QString message = shownPath(*problem);
+        if (!file_)
+            view_->showText(message);
+        statusBar()->showMessage(message);
         return false;
     }
+    pause();
     file_.emplace(std::move(std::get<MoxFile>(opened)));
-    setWindowTitle(tr("%1 — Moxplay").arg(QFileInfo(path).fileName()));
+    setWindowTitle(tr("%1 — Moxplay").arg(QFileInfo(shownPath(path)).fileName()));
     slider_->blockSignals(true);
     slider_->setRange(0, static_cast<int>(std::min<std::uint64_t>(file_->frames() - 1, INT32_MAX)));
     slider_->blockSignals(false);
@@ -254,9 +277,7 @@ bool PlayerWindow::openFile(const QString& path, std::optional<Layout> layout)
     counter_->setMinimumWidth(
         counter_->fontMetrics().horizontalAdvance(counterFor(file_->frames() - 1, file_->frames())));
     statusBar()->clearMessage();
-    if (file_->trailingBytes() > 0)
-        statusBar()->showMessage(tr("%1 bytes after the last whole frame are left out")
-                                     .arg(file_->trailingBytes()));
+    factsLabel_->setText(file_->trailingBytes() > 0 ? trailingText(file_->trailingBytes()) : QString());
     showFrame(0);
     updateControls();
     if (file_)
@@ -270,6 +291,7 @@ void PlayerWindow::failFile(const QString& message)
     file_.reset();
     current_ = 0;
     setWindowTitle(QStringLiteral("Moxplay"));
+    factsLabel_->clear();
     view_->showText(message);
     statusBar()->showMessage(message);
     updateControls();
@@ -280,12 +302,11 @@ void PlayerWindow::showFrame(std::uint64_t frame)
     if (!file_)
         return;
     if (!file_->stillNamed()) {
-        failFile(tr("%1: is gone: it was deleted or replaced while it was open")
-                     .arg(QString::fromStdString(file_->path())));
+        failFile(tr("%1: is gone: it was deleted or replaced while it was open").arg(shownPath(file_->path())));
         return;
     }
     if (!file_->readPicture(frame, picture_)) {
-        failFile(QString::fromStdString(file_->problem()));
+        failFile(shownPath(file_->problem()));
         return;
     }
     frameToRgb(picture_.data(), rgb_);
@@ -465,7 +486,7 @@ void PlayerWindow::setZoom(int zoom)
 
 void PlayerWindow::chooseFile()
 {
-    const QString start = file_ ? QFileInfo(QString::fromStdString(file_->path())).absolutePath() : QString();
+    const QString start = file_ ? QFileInfo(shownPath(file_->path())).absolutePath() : QString();
     const QString path = QFileDialog::getOpenFileName(this, tr("Open a .mox file"), start,
                                                       tr(".mox files (*.mox);;All files (*)"));
     if (!path.isEmpty())
@@ -477,7 +498,7 @@ void PlayerWindow::chooseSaveFrame()
     if (!file_)
         return;
     pause();
-    const QFileInfo info(QString::fromStdString(file_->path()));
+    const QFileInfo info(shownPath(file_->path()));
     const QString suggestion = info.absolutePath() + QLatin1Char('/')
                                + QString::fromStdString(frameFileName(info.completeBaseName().toStdString() + "-", current_ + 1));
     const QString path =
@@ -495,9 +516,9 @@ bool PlayerWindow::saveFrame(const QString& path)
         statusBar()->showMessage(tr("%1: cannot encode the picture").arg(path));
         return false;
     }
-    OutputFile output(QFile::encodeName(path).toStdString());
+    OutputFile output(nativePathOf(path));
     if (!output.write(png.data(), png.size()) || !output.commit()) {
-        statusBar()->showMessage(QString::fromStdString(output.problem()));
+        statusBar()->showMessage(shownPath(output.problem()));
         return false;
     }
     statusBar()->showMessage(tr("Frame %1 saved as %2").arg(current_ + 1).arg(path));
@@ -506,17 +527,17 @@ bool PlayerWindow::saveFrame(const QString& path)
 
 void PlayerWindow::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (!localFileOf(event->mimeData()).isEmpty())
+    if (!localFileOf(event->mimeData()).empty())
         event->acceptProposedAction();
 }
 
 void PlayerWindow::dropEvent(QDropEvent* event)
 {
-    const QString path = localFileOf(event->mimeData());
-    if (path.isEmpty())
+    const std::string path = localFileOf(event->mimeData());
+    if (path.empty())
         return;
     event->acceptProposedAction();
-    openFile(path);
+    openNativeFile(path);
 }
 
 void PlayerWindow::closeEvent(QCloseEvent* event)

@@ -30,8 +30,11 @@ public:
     ~PlayerWindow() override;
 
     // Opens the file and starts playing it from the first frame. When it
-    // cannot be played, the window says why and holds no file.
+    // cannot be played, the window says why and goes on with the file it
+    // had. The text is Qt's (a dialog's, a drop's); the bytes are the
+    // file's name as the system has it (the command line's).
     bool openFile(const QString& path, std::optional<Layout> layout = std::nullopt);
+    bool openNativeFile(const std::string& path, std::optional<Layout> layout = std::nullopt);
     // Writes the frame shown as a 96x64 PNG file; says how it went in the
     // status bar.
     bool saveFrame(const QString& path);
@@ -45,6 +48,8 @@ public:
     int zoom() const;
     QString counterText() const;
     QString statusText() const;
+    // What the status bar says of the file for as long as it is open.
+    QString factsText() const;
     FrameView* view() const { return view_; }
     QSlider* slider() const { return slider_; }
 
@@ -108,6 +113,7 @@ private:
     QSlider* slider_ = nullptr;
     QLabel* counter_ = nullptr;
     QLabel* zoomLabel_ = nullptr;
+    QLabel* factsLabel_ = nullptr;
     QAction* openAction_ = nullptr;
     QAction* playAction_ = nullptr;
     QAction* backAction_ = nullptr;
