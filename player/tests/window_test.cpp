@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <unistd.h>
@@ -335,6 +337,84 @@ TEST_F(Window, ZoomIsWholeSharpAndBlackAround)
     w.setZoom(1);
     w.zoomOut();
     EXPECT_EQ(w.zoom(), 1);
+}
+
+// Run at screen scales 1, 1.5 and 2 (QT_SCALE_FACTOR; MOX_TEST_SCALE says
+// which, so that the test knows the scale took).
+TEST_F(Window, EveryPixelIsASquareOfOneSizeAtEveryZoom)
+{
+    // A checkerboard of white and red, so that each pixel's edges show.
+    std::vector<std::uint8_t> record(12288);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 96; ++x) {
+            const std::uint16_t word = (x + y) % 2 == 0 ? 0xFFFF : 0x001F;
+            record[2 * (y * 96 + x)] = static_cast<std::uint8_t>(word >> 8);
+            record[2 * (y * 96 + x) + 1] = static_cast<std::uint8_t>(word);
+        }
+    PlayerWindow& w = make();
+    if (const char* scale = std::getenv("MOX_TEST_SCALE"))
+        ASSERT_DOUBLE_EQ(w.devicePixelRatioF(), std::atof(scale));
+    ASSERT_TRUE(w.openFile(write("board.mox", record)));
+    w.pause();
+    int zoom = 1;
+    for (;; ++zoom) {
+        w.setZoom(zoom);
+        if (w.zoom() != zoom)
+            break;
+        SCOPED_TRACE(zoom);
+        QApplication::processEvents();
+        const QRect r = w.view()->frameRect();
+        ASSERT_EQ(r.size(), QSize(96 * zoom, 64 * zoom));
+        const QImage shot = w.view()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_TRUE(shot.rect().contains(r)) << shot.width() << "x" << shot.height();
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(shot.constScanLine(y));
+            for (int x = r.left(); x <= r.right(); ++x) {
+                const bool white = ((x - r.left()) / zoom + (y - r.top()) / zoom) % 2 == 0;
+                ASSERT_EQ(line[x] & 0xFFFFFF, white ? 0xFFFFFFu : 0xFF0000u) << "x " << x << " y " << y;
+            }
+        }
+        // Black all round, right up to the frame.
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            if (r.left() > 0)
+                ASSERT_EQ(shot.pixel(r.left() - 1, y) & 0xFFFFFF, 0u) << y;
+            if (r.right() + 1 < shot.width())
+                ASSERT_EQ(shot.pixel(r.right() + 1, y) & 0xFFFFFF, 0u) << y;
+        }
+        for (int x = r.left(); x <= r.right(); ++x) {
+            if (r.top() > 0)
+                ASSERT_EQ(shot.pixel(x, r.top() - 1) & 0xFFFFFF, 0u) << x;
+            if (r.bottom() + 1 < shot.height())
+                ASSERT_EQ(shot.pixel(x, r.bottom() + 1) & 0xFFFFFF, 0u) << x;
+        }
+    }
+    // Up to 8 times the frame in Qt's scaled pixels.
+    EXPECT_EQ(zoom - 1, static_cast<int>(std::lround(8 * w.devicePixelRatioF())));
+}
+
+TEST_F(Window, ZoomingOutReturnsToTheSizeZoomingInHad)
+{
+    PlayerWindow& w = make();
+    ASSERT_TRUE(w.openFile(write("clip.mox", pictureFile(3, tableWord))));
+    w.pause();
+    const qreal scale = w.devicePixelRatioF();
+    w.setZoom(1);
+    QTest::qWait(50);  // the controls settle
+    std::vector<QSize> sizes;
+    for (int zoom = 1; zoom <= 8; ++zoom) {
+        w.setZoom(zoom);
+        QApplication::processEvents();
+        sizes.push_back(w.size());
+        // No black bands above and below: the frame fills the height.
+        EXPECT_EQ(w.view()->height(), FrameView::sizeFor(zoom, scale).height()) << zoom;
+    }
+    for (int zoom = 7; zoom >= 1; --zoom) {
+        w.zoomOut();
+        QApplication::processEvents();
+        ASSERT_EQ(w.zoom(), zoom);
+        EXPECT_EQ(w.size(), sizes[zoom - 1]) << zoom;
+        EXPECT_EQ(w.view()->height(), FrameView::sizeFor(zoom, scale).height()) << zoom;
+    }
 }
 
 TEST_F(Window, ADroppedFileOpens)

@@ -25,12 +25,15 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
+// Zooms count device pixels a frame pixel; the largest and the least that
+// the window starts at are these at a screen scale of 1, and grow with it.
 constexpr int kSmallestZoom = 1;
-constexpr int kLargestZoom = 8;
-constexpr int kLeastDefaultZoom = 4;
+constexpr int kLargestUnscaledZoom = 8;
+constexpr int kLeastDefaultUnscaledZoom = 4;
 
 // The playback timer only asks the clock; a few milliseconds keep each
 // frame within a small part of its 33 ms.
@@ -202,20 +205,26 @@ void PlayerWindow::buildWidgets()
     statusBar()->addPermanentWidget(factsLabel_);
 }
 
+int PlayerWindow::largestZoom() const
+{
+    return static_cast<int>(std::lround(kLargestUnscaledZoom * devicePixelRatioF()));
+}
+
 int PlayerWindow::fittingZoom() const
 {
+    const int least = static_cast<int>(std::lround(kLeastDefaultUnscaledZoom * devicePixelRatioF()));
     const QScreen* screen = this->screen();
     if (screen == nullptr)
-        return kLeastDefaultZoom;
+        return least;
     const QSize room = screen->availableGeometry().size();
     // What the window needs besides the frame itself.
     const QSize chrome = sizeHint() - view_->sizeHint() + QSize(kDecorationWidth, kDecorationHeight);
-    for (int zoom = kLargestZoom; zoom > kLeastDefaultZoom; --zoom) {
-        const QSize needed = QSize(static_cast<int>(kFrameWidth) * zoom, static_cast<int>(kFrameHeight) * zoom) + chrome;
+    for (int zoom = largestZoom(); zoom > least; --zoom) {
+        const QSize needed = FrameView::sizeFor(zoom, devicePixelRatioF()) + chrome;
         if (needed.width() <= room.width() && needed.height() <= room.height())
             return zoom;
     }
-    return kLeastDefaultZoom;
+    return least;
 }
 
 int PlayerWindow::zoom() const
@@ -330,7 +339,7 @@ void PlayerWindow::updateControls()
     }
     counter_->setText(open ? counterFor(current_, frames) : QString());
     zoomLabel_->setText(QStringLiteral("%1×").arg(zoom()));
-    zoomInAction_->setEnabled(zoom() < kLargestZoom);
+    zoomInAction_->setEnabled(zoom() < largestZoom());
     zoomOutAction_->setEnabled(zoom() > kSmallestZoom);
 }
 
@@ -474,12 +483,16 @@ void PlayerWindow::zoomOut()
 
 void PlayerWindow::setZoom(int zoom)
 {
-    view_->setZoom(std::clamp(zoom, kSmallestZoom, kLargestZoom));
+    view_->setZoom(std::clamp(zoom, kSmallestZoom, largestZoom()));
     updateControls();
     // The window follows the frame's size unless the user made it fill
-    // the screen.
+    // the screen. The window's layout keeps the central widget's size
+    // hint from before until it is told that it changed: without that, a
+    // smaller frame left the window at the size of the one before.
     if (!isMaximized() && !isFullScreen()) {
-        centralWidget()->layout()->activate();
+        centralWidget()->layout()->invalidate();
+        centralWidget()->updateGeometry();
+        layout()->activate();
         resize(sizeHint());
     }
 }

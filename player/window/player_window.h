@@ -85,6 +85,7 @@ private:
     void buildActions();
     void buildWidgets();
     int fittingZoom() const;
+    int largestZoom() const;
     void showFrame(std::uint64_t frame);
     void startClock(std::uint64_t frame);
     void stopSound();
