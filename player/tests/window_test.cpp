@@ -298,6 +298,30 @@ TEST_F(Window, TheSliderScrubs)
     EXPECT_EQ(w.currentFrame(), 3u);
 }
 
+TEST_F(Window, AClickOnTheSliderGoesToTheFrameUnderIt)
+{
+    PlayerWindow& w = make();
+    ASSERT_TRUE(w.openFile(write("clip.mox", pictureFile(101, tableWord))));
+    w.pause();
+    for (int zoom : {2, 4, 7}) {
+        w.setZoom(zoom);
+        QApplication::processEvents();
+        // As wide as the window, less its margins of 6 on each side.
+        EXPECT_EQ(w.slider()->width(), w.centralWidget()->width() - 12) << zoom;
+    }
+    QSlider& slider = *w.slider();
+    // Frames 0 to 100: a click at a quarter of the way lands near 25. The
+    // handle's own width makes the ends a little short, hence the margin.
+    const std::pair<double, int> clicks[] = {{0.5, 50}, {0.25, 25}, {0.75, 75}, {0.1, 10}, {0.9, 90}};
+    for (const auto& [fraction, frame] : clicks) {
+        QTest::mouseClick(&slider, Qt::LeftButton, Qt::NoModifier,
+                          QPoint(static_cast<int>(slider.width() * fraction), slider.height() / 2));
+        EXPECT_NEAR(static_cast<double>(w.currentFrame()), frame, 2.0) << fraction;
+        EXPECT_EQ(slider.value(), static_cast<int>(w.currentFrame()));
+    }
+    EXPECT_FALSE(w.isPlaying());
+}
+
 TEST_F(Window, ZoomIsWholeSharpAndBlackAround)
 {
     // One white pixel at the top left, a red one beside it, the rest black.

@@ -9,6 +9,7 @@
 #include "sound_output.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -18,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMimeData>
+#include <QProxyStyle>
 #include <QScreen>
 #include <QSlider>
 #include <QStatusBar>
@@ -43,6 +45,20 @@ constexpr int kTickMilliseconds = 5;
 // which is not known before the window is shown.
 constexpr int kDecorationWidth = 16;
 constexpr int kDecorationHeight = 48;
+
+// A click on the slider's groove goes to the frame under it, as in the
+// players users know, instead of a page of frames toward it.
+class JumpingSliderStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override
+    {
+        if (hint == SH_Slider_AbsoluteSetButtons)
+            return Qt::LeftButton | Qt::MiddleButton;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
 
 QToolButton* buttonFor(QAction* action)
 {
@@ -145,7 +161,9 @@ void PlayerWindow::buildWidgets()
 
     slider_ = new QSlider(Qt::Horizontal);
     slider_->setFocusPolicy(Qt::NoFocus);
-    slider_->setMinimumWidth(120);
+    auto* sliderStyle = new JumpingSliderStyle(QApplication::style()->name());
+    sliderStyle->setParent(slider_);
+    slider_->setStyle(sliderStyle);
     connect(slider_, &QSlider::valueChanged, this, [this](int value) {
         if (file_ && static_cast<std::uint64_t>(value) != current_)
             seek(static_cast<std::uint64_t>(value));
@@ -184,8 +202,8 @@ void PlayerWindow::buildWidgets()
     controls->addWidget(playButton);
     controls->addWidget(buttonFor(forwardAction_));
     controls->addWidget(buttonFor(lastAction_));
-    controls->addWidget(slider_, 1);
     controls->addWidget(counter_);
+    controls->addStretch(1);
     controls->addWidget(buttonFor(loopAction_));
     controls->addWidget(buttonFor(zoomOutAction_));
     controls->addWidget(zoomLabel_);
@@ -197,6 +215,11 @@ void PlayerWindow::buildWidgets()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(view_, 1);
+    // The slider has a row of its own, as wide as the window.
+    auto* sliderRow = new QHBoxLayout;
+    sliderRow->setContentsMargins(6, 4, 6, 0);
+    sliderRow->addWidget(slider_);
+    column->addLayout(sliderRow);
     column->addLayout(controls);
     setCentralWidget(central);
     // The facts of the file stay in view beside passing messages.
