@@ -68,10 +68,11 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments)
 
     if (invocation.help)
         return {invocation, {}};
-    if (files.size() > 1)
-        return wrong("one .mox file at a time");
+    if (files.size() > 1 && (invocation.window() || invocation.framesPrefix || invocation.soundPath))
+        return wrong("one .mox file at a time (--info alone takes several)");
     if (!files.empty())
         invocation.file = files.front();
+    invocation.files = files;
     if (!invocation.window() && invocation.file.empty())
         return wrong("which .mox file?");
     if (invocation.info && invocation.soundPath == "-")
@@ -86,10 +87,14 @@ and turns it back into pictures and a WAV file.
 
   Moxplay [--layout video|picture] [FILE.mox]
       Opens the player window (with the file, if one is given).
-  Moxplay [--layout video|picture] --info FILE.mox
-      Prints one fact a line: "layout: video" or "layout: picture",
+  Moxplay [--layout video|picture] --info FILE.mox...
+      Prints a block for each file, one fact a line: "file: FILE.mox",
+      "layout: video" or "layout: picture", "layout guessed: ..." when
+      neither the length nor the sound blocks tell the layouts apart,
       "frames: N", "duration: S.SSS s" (30 frames a second), and
-      "trailing bytes: K" when the file ends inside a record.
+      "trailing bytes: K" when the file ends inside a record. The blocks
+      are a blank line apart; a file that fails is told of on standard
+      error, "Moxplay: FILE.mox: why", and the others go on.
   Moxplay [--layout video|picture] --frames PREFIX FILE.mox
       Writes every frame as a 96x64 8-bit RGB PNG file: PREFIX00001.png,
       PREFIX00002.png, ... (five digits at least, more past 99999).

@@ -10,6 +10,10 @@
 
 namespace {
 
+// What the program says of a file begins with its own name, as its usage
+// errors do, so that it stands out in a script's output.
+constexpr const char* kName = "Moxplay: ";
+
 constexpr int kDone = 0;
 constexpr int kFailed = 1;
 
@@ -31,7 +35,7 @@ std::string durationText(std::uint64_t frames)
 
 void printInfo(const MoxFile& file, std::ostream& out)
 {
-    out << "layout: " << layoutName(file.layout()) << '\n';
+    out << "file: " << file.path() << '\n' << "layout: " << layoutName(file.layout()) << '\n';
     if (file.layoutGuessed())
         out << "layout guessed: the file may as well be video; --layout video reads it so\n";
     out << "frames: " << file.frames() << '\n' << "duration: " << durationText(file.frames()) << " s\n";
@@ -46,7 +50,7 @@ bool refuseInput(const MoxFile& file, const std::string& path, std::ostream& err
 {
     if (path == "-" || !isOpenFile(path, file.handle()))
         return false;
-    err << path << ": cannot write it: it is also the input " << file.path() << "; nothing was written\n";
+    err << kName << path << ": cannot write it: it is also the input " << file.path() << "; nothing was written\n";
     return true;
 }
 
@@ -60,7 +64,7 @@ void warnOfOlderFrames(const std::string& prefix, std::uint64_t frames, std::ost
         ++older;
     if (older == 0)
         return;
-    err << "warning: " << frameFileName(prefix, frames + 1);
+    err << kName << "warning: " << frameFileName(prefix, frames + 1);
     if (older > 1)
         err << " and " << older - 1 << (older == 2 ? " more file" : " more files") << " after it";
     err << (older == 1 ? " is" : " are") << " left from before, numbered on from the last frame: whatever reads "
@@ -76,20 +80,20 @@ bool writeFrames(MoxFile& file, const std::string& prefix, std::ostream& out, st
     std::vector<std::uint8_t> png;
     for (std::uint64_t index = 0; index < file.frames(); ++index) {
         if (!file.readPicture(index, picture)) {
-            err << file.problem() << '\n';
+            err << kName << file.problem() << '\n';
             return false;
         }
         frameToRgb(picture.data(), rgb);
         const std::string name = frameFileName(prefix, index + 1);
         if (!encodeFramePng(rgb, png)) {
-            err << name << ": cannot encode the picture\n";
+            err << kName << name << ": cannot encode the picture\n";
             return false;
         }
         if (refuseInput(file, name, err))
             return false;
         OutputFile output(name);
         if (!output.write(png.data(), png.size()) || !output.commit()) {
-            err << output.problem() << '\n';
+            err << kName << output.problem() << '\n';
             return false;
         }
     }
@@ -102,12 +106,12 @@ bool writeFrames(MoxFile& file, const std::string& prefix, std::ostream& out, st
 bool writeSound(MoxFile& file, const std::string& path, std::ostream& out, std::ostream& err)
 {
     if (!file.hasSound()) {
-        err << file.path() << ": has no sound: its layout is picture\n";
+        err << kName << file.path() << ": has no sound: its layout is picture\n";
         return false;
     }
     const std::uint64_t samples = file.frames() * kSoundBlockSamples;
     if (samples > kWaveMaxSamples) {
-        err << file.path() << ": its sound track is too long for a WAV file\n";
+        err << kName << file.path() << ": its sound track is too long for a WAV file\n";
         return false;
     }
     if (refuseInput(file, path, err))
@@ -117,7 +121,7 @@ bool writeSound(MoxFile& file, const std::string& path, std::ostream& out, std::
     // and the file is written in order, also into a pipe.
     const auto header = waveHeader(static_cast<std::uint32_t>(samples));
     if (!output.write(header.data(), header.size())) {
-        err << output.problem() << '\n';
+        err << kName << output.problem() << '\n';
         return false;
     }
     SoundBytes block;
@@ -125,21 +129,21 @@ bool writeSound(MoxFile& file, const std::string& path, std::ostream& out, std::
     batch.reserve(std::size_t{kBlocksPerWrite} * kSoundBlockSamples);
     for (std::uint64_t index = 0; index < file.frames(); ++index) {
         if (!file.readSound(index, block)) {
-            err << file.problem() << '\n';
+            err << kName << file.problem() << '\n';
             return false;
         }
         for (std::uint32_t i = 0; i < kSoundBlockSamples; ++i)
             batch.push_back(sampleOfSoundWord(soundWordAt(block.data() + 2 * i)));
         if (batch.size() == batch.capacity() || index + 1 == file.frames()) {
             if (!output.write(batch.data(), batch.size())) {
-                err << output.problem() << '\n';
+                err << kName << output.problem() << '\n';
                 return false;
             }
             batch.clear();
         }
     }
     if (!output.commit()) {
-        err << output.problem() << '\n';
+        err << kName << output.problem() << '\n';
         return false;
     }
     // Standard output carries the sound: what is said goes with the errors.
@@ -148,23 +152,44 @@ bool writeSound(MoxFile& file, const std::string& path, std::ostream& out, std::
     return true;
 }
 
+namespace {
+
+// The jobs on one file; false when one failed (it said why). Blocks of
+// --info are a blank line apart.
+bool runJobsOn(const Invocation& invocation, const std::string& path, bool& blockBefore, std::ostream& out,
+               std::ostream& err)
+{
+    auto opened = MoxFile::open(path, invocation.layout);
+    if (auto* problem = std::get_if<std::string>(&opened)) {
+        err << kName << *problem << '\n';
+        return false;
+    }
+    MoxFile& file = std::get<MoxFile>(opened);
+    if (invocation.info) {
+        if (blockBefore)
+            out << '\n';
+        printInfo(file, out);
+        blockBefore = true;
+    }
+    if (invocation.framesPrefix && !writeFrames(file, *invocation.framesPrefix, out, err))
+        return false;
+    if (invocation.soundPath && !writeSound(file, *invocation.soundPath, out, err))
+        return false;
+    return true;
+}
+
+}  // namespace
+
 int runConsoleJobs(const Invocation& invocation, std::ostream& out, std::ostream& err)
 {
     if (invocation.help) {
         out << helpText();
         return kDone;
     }
-    auto opened = MoxFile::open(invocation.file, invocation.layout);
-    if (auto* problem = std::get_if<std::string>(&opened)) {
-        err << *problem << '\n';
-        return kFailed;
-    }
-    MoxFile& file = std::get<MoxFile>(opened);
-    if (invocation.info)
-        printInfo(file, out);
-    if (invocation.framesPrefix && !writeFrames(file, *invocation.framesPrefix, out, err))
-        return kFailed;
-    if (invocation.soundPath && !writeSound(file, *invocation.soundPath, out, err))
-        return kFailed;
-    return kDone;
+    // A file that fails does not stop the others.
+    bool allDone = true;
+    bool blockBefore = false;
+    for (const std::string& path : invocation.files)
+        allDone = runJobsOn(invocation, path, blockBefore, out, err) && allDone;
+    return allDone ? kDone : kFailed;
 }

@@ -44,24 +44,24 @@ TEST(Console, InfoOneFactALine)
 
     RunResult run = runMoxplay({"--info", "video.mox"}, dir.path());
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "layout: video\nframes: 3\nduration: 0.100 s\ntrailing bytes: 100\n");
+    EXPECT_EQ(run.out, "file: video.mox\nlayout: video\nframes: 3\nduration: 0.100 s\ntrailing bytes: 100\n");
     EXPECT_EQ(run.err, "");
 
     run = runMoxplay({"--info", "picture.mox"}, dir.path());
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "layout: picture\nframes: 45\nduration: 1.500 s\n");
+    EXPECT_EQ(run.out, "file: picture.mox\nlayout: picture\nframes: 45\nduration: 1.500 s\n");
 
     // Black pictures whose length fits both layouts: nothing tells, and the
     // output says so.
     writeFileBytes(dir / "black.mox", std::vector<std::uint8_t>(7 * 12288, 0));
     run = runMoxplay({"--info", "black.mox"}, dir.path());
-    EXPECT_EQ(run.out, "layout: picture\n"
+    EXPECT_EQ(run.out, "file: black.mox\nlayout: picture\n"
                        "layout guessed: the file may as well be video; --layout video reads it so\n"
                        "frames: 7\nduration: 0.233 s\n");
 
     // Forced: the 3 video records and 100 bytes as pictures.
     run = runMoxplay({"--layout", "picture", "--info", "video.mox"}, dir.path());
-    EXPECT_EQ(run.out, "layout: picture\nframes: 3\nduration: 0.100 s\ntrailing bytes: 6244\n");
+    EXPECT_EQ(run.out, "file: video.mox\nlayout: picture\nframes: 3\nduration: 0.100 s\ntrailing bytes: 6244\n");
 }
 
 TEST(Console, InfoRefusesWhatIsNoMox)
@@ -70,9 +70,9 @@ TEST(Console, InfoRefusesWhatIsNoMox)
     writeFileBytes(dir / "short.mox", std::vector<std::uint8_t>(500, 1));
     std::filesystem::create_directory(dir / "folder.mox");
     const std::pair<std::string, std::string> cases[] = {
-        {"short.mox", "short.mox: not a .mox file: 500 bytes are less than one frame (12288 bytes)\n"},
-        {"folder.mox", "folder.mox: is a folder, not a .mox file\n"},
-        {"gone.mox", "gone.mox: cannot open it: No such file or directory\n"},
+        {"short.mox", "Moxplay: short.mox: not a .mox file: 500 bytes are less than one frame (12288 bytes)\n"},
+        {"folder.mox", "Moxplay: folder.mox: is a folder, not a .mox file\n"},
+        {"gone.mox", "Moxplay: gone.mox: cannot open it: No such file or directory\n"},
     };
     for (const auto& [file, message] : cases) {
         const RunResult run = runMoxplay({"--info", file}, dir.path());
@@ -80,6 +80,21 @@ TEST(Console, InfoRefusesWhatIsNoMox)
         EXPECT_EQ(run.out, "") << file;
         EXPECT_EQ(run.err, message);
     }
+}
+
+TEST(Console, InfoOnSeveralFilesNamesEach)
+{
+    TempDir dir;
+    writeFileBytes(dir / "a.mox", videoFile(3, colourWord, rampSample));
+    writeFileBytes(dir / "short.mox", std::vector<std::uint8_t>(500, 1));
+    writeFileBytes(dir / "b c.mox", pictureFile(2, colourWord));
+    const RunResult run = runMoxplay({"--info", "a.mox", "short.mox", "b c.mox", "gone.mox"}, dir.path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "file: a.mox\nlayout: video\nframes: 3\nduration: 0.100 s\n"
+                       "\n"
+                       "file: b c.mox\nlayout: picture\nframes: 2\nduration: 0.067 s\n");
+    EXPECT_EQ(run.err, "Moxplay: short.mox: not a .mox file: 500 bytes are less than one frame (12288 bytes)\n"
+                       "Moxplay: gone.mox: cannot open it: No such file or directory\n");
 }
 
 TEST(Console, InfoOnASparseFilePastFourGiB)
@@ -91,7 +106,7 @@ TEST(Console, InfoOnASparseFilePastFourGiB)
     }
     const RunResult run = runMoxplay({"--info", "big.mox"}, dir.path());
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, "layout: video\nframes: 299593\nduration: 9986.433 s\n");
+    EXPECT_EQ(run.out, "file: big.mox\nlayout: video\nframes: 299593\nduration: 9986.433 s\n");
 }
 
 TEST(Console, UsageAndHelp)
@@ -180,7 +195,7 @@ TEST(Console, SoundRefusedForPictureFiles)
     writeFileBytes(dir / "clip.mox", pictureFile(2, colourWord));
     const RunResult run = runMoxplay({"--sound", "clip.wav", "clip.mox"}, dir.path());
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "clip.mox: has no sound: its layout is picture\n");
+    EXPECT_EQ(run.err, "Moxplay: clip.mox: has no sound: its layout is picture\n");
     EXPECT_FALSE(std::filesystem::exists(dir / "clip.wav"));
 }
 
@@ -193,9 +208,9 @@ TEST(Console, OutputsThatCannotBeWritten)
         const char* message;
     };
     const Case cases[] = {
-        {{"--frames", "missing/f", "clip.mox"}, "missing/f00001.png: cannot create it: No such file or directory\n"},
-        {{"--sound", "/dev/full", "clip.mox"}, "/dev/full: cannot write it: No space left on device\n"},
-        {{"--sound", ".", "clip.mox"}, ".: cannot create it: Is a directory\n"},
+        {{"--frames", "missing/f", "clip.mox"}, "Moxplay: missing/f00001.png: cannot create it: No such file or directory\n"},
+        {{"--sound", "/dev/full", "clip.mox"}, "Moxplay: /dev/full: cannot write it: No space left on device\n"},
+        {{"--sound", ".", "clip.mox"}, "Moxplay: .: cannot create it: Is a directory\n"},
     };
     for (const Case& c : cases) {
         const RunResult run = runMoxplay(c.arguments, dir.path());
@@ -263,12 +278,12 @@ TEST(Console, AnOutputThatIsTheInputIsRefusedAndTheInputKept)
         const char* message;
     };
     const Case cases[] = {
-        {{"--sound", "same.mox", "same.mox"}, "same.mox: cannot write it: it is also the input same.mox; nothing was written\n"},
-        {{"--sound", "./same.mox", "same.mox"}, "./same.mox: cannot write it: it is also the input same.mox; nothing was written\n"},
-        {{"--sound", "link.wav", "same.mox"}, "link.wav: cannot write it: it is also the input same.mox; nothing was written\n"},
-        {{"--sound", "hard.wav", "same.mox"}, "hard.wav: cannot write it: it is also the input same.mox; nothing was written\n"},
+        {{"--sound", "same.mox", "same.mox"}, "Moxplay: same.mox: cannot write it: it is also the input same.mox; nothing was written\n"},
+        {{"--sound", "./same.mox", "same.mox"}, "Moxplay: ./same.mox: cannot write it: it is also the input same.mox; nothing was written\n"},
+        {{"--sound", "link.wav", "same.mox"}, "Moxplay: link.wav: cannot write it: it is also the input same.mox; nothing was written\n"},
+        {{"--sound", "hard.wav", "same.mox"}, "Moxplay: hard.wav: cannot write it: it is also the input same.mox; nothing was written\n"},
         {{"--frames", "clip", "clip00002.png"},
-         "clip00002.png: cannot write it: it is also the input clip00002.png; nothing was written\n"},
+         "Moxplay: clip00002.png: cannot write it: it is also the input clip00002.png; nothing was written\n"},
     };
     for (const Case& c : cases) {
         const RunResult run = runMoxplay(c.arguments, dir.path());
@@ -293,7 +308,7 @@ TEST(Console, AFullDiskLeavesNoHalfWrittenFile)
     writeFileBytes(dir / "small/ballast", std::vector<std::uint8_t>(20000, 1));
     RunResult run = runMoxplay({"--sound", "small/old.wav", "clip.mox"}, dir.path());
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "small/old.wav: cannot write it: No space left on device\n");
+    EXPECT_EQ(run.err, "Moxplay: small/old.wav: cannot write it: No space left on device\n");
     EXPECT_EQ(readFileBytes(dir / "small/old.wav"), std::vector<std::uint8_t>({'o', 'l', 'd'}));
     EXPECT_EQ(namesIn(dir / "small"), std::vector<std::string>({"ballast", "old.wav"}));
     std::filesystem::remove(dir / "small/ballast");
@@ -351,9 +366,9 @@ TEST(Console, FramesWarnOfOlderFramesAfterTheLast)
     writeFileBytes(dir / "eleven.mox", pictureFile(29, colourWord));
     ASSERT_EQ(runMoxplay({"--frames", "clip", "long.mox"}, dir.path()).status, 0);
     const std::pair<const char*, const char*> cases[] = {
-        {"short.mox", "warning: clip00011.png and 19 more files after it are left from before, numbered on from the "
+        {"short.mox", "Moxplay: warning: clip00011.png and 19 more files after it are left from before, numbered on from the "
                       "last frame: whatever reads clip00001.png and on takes them for frames too\n"},
-        {"eleven.mox", "warning: clip00030.png is left from before, numbered on from the last frame: whatever reads "
+        {"eleven.mox", "Moxplay: warning: clip00030.png is left from before, numbered on from the last frame: whatever reads "
                        "clip00001.png and on takes it for frames too\n"},
         {"long.mox", ""},
     };
