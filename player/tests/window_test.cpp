@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMimeData>
@@ -271,6 +272,101 @@ TEST_F(Window, OpenAndSaveThroughTheirDialogs)
     EXPECT_FALSE(w.saveFrame(QString::fromStdString((dir / "no/such/folder.png").string())));
     EXPECT_TRUE(w.statusText().contains("No such file or directory")) << w.statusText().toStdString();
     EXPECT_TRUE(w.hasFile());
+}
+
+TEST_F(Window, SaveFrameAddsPngToANameTypedWithoutIt)
+{
+    PlayerWindow& w = make();
+    ASSERT_TRUE(w.openFile(write("clip.mox", pictureFile(4, tableWord))));
+    for (const char* typed : {"typed", "clip.v2"}) {
+        SCOPED_TRACE(typed);
+        const QString path = QString::fromStdString((dir / typed).string());
+        answerFileDialog(path);
+        press(Qt::Key_S, Qt::ControlModifier);
+        EXPECT_EQ(w.statusText(), "Frame 1 saved as " + path + ".png");
+        EXPECT_EQ(QImage(path + ".png").size(), QSize(96, 64));
+        EXPECT_FALSE(QFileInfo::exists(path));
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    }
+    // A name with it keeps it as it is.
+    const QString upper = QString::fromStdString((dir / "UPPER.PNG").string());
+    answerFileDialog(upper);
+    press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(w.statusText(), "Frame 1 saved as " + upper);
+}
+
+TEST_F(Window, TheLayoutIsShownAndSwitched)
+{
+    PlayerWindow& w = make();
+    // Black pictures whose length fits both layouts: a guess.
+    ASSERT_TRUE(w.openFile(write("black.mox", std::vector<std::uint8_t>(7 * 12288, 0))));
+    EXPECT_EQ(w.layoutText(), "Layout: picture (a guess)");
+    EXPECT_EQ(w.frameCount(), 7u);
+    press(Qt::Key_Space);
+    press(Qt::Key_End);
+    press(Qt::Key_L, Qt::ControlModifier);
+    EXPECT_EQ(w.layoutText(), "Layout: video");
+    EXPECT_EQ(w.frameCount(), 6u);
+    EXPECT_EQ(w.currentFrame(), 5u);  // the same frame, or the last there is
+    EXPECT_EQ(w.statusText(), "Read as video: 6 frames");
+    press(Qt::Key_L, Qt::ControlModifier);
+    EXPECT_EQ(w.layoutText(), "Layout: picture");
+    EXPECT_EQ(w.frameCount(), 7u);
+
+    // A video file with bytes left over, played on through the switch.
+    std::vector<std::uint8_t> video = videoFile(3, tableWord, frameSample);
+    video.insert(video.end(), 100, 0);
+    ASSERT_TRUE(w.openFile(write("clip.mox", video)));
+    EXPECT_EQ(w.layoutText(), "Layout: video");
+    EXPECT_EQ(w.factsText(), "100 bytes after the last whole frame are left out");
+    press(Qt::Key_L, Qt::ControlModifier);
+    EXPECT_EQ(w.layoutText(), "Layout: picture");
+    EXPECT_EQ(w.factsText(), "6244 bytes after the last whole frame are left out");
+    EXPECT_TRUE(w.isPlaying());
+
+    // One picture record cannot be read as video: the file stays as it was.
+    ASSERT_TRUE(w.openFile(write("one.mox", pictureFile(1, tableWord))));
+    press(Qt::Key_L, Qt::ControlModifier);
+    EXPECT_EQ(w.statusText(), QString::fromStdString((dir / "one.mox").string())
+                                  + ": 12288 bytes are less than one video record (14336 bytes)");
+    EXPECT_EQ(w.layoutText(), "Layout: picture");
+    EXPECT_TRUE(w.hasFile());
+}
+
+TEST_F(Window, AFileReplacedOnDiskPlaysOnFromTheSameFrame)
+{
+    PlayerWindow& w = make();
+    const QString path = write("clip.mox", videoFile(20, tableWord, frameSample));
+    ASSERT_TRUE(w.openFile(path));
+    sound.played = 200000;  // frame 6
+    w.tick();
+    ASSERT_EQ(w.currentFrame(), 6u);
+    // Converted again: a new file under the old name, here without sound
+    // and longer.
+    std::filesystem::remove(path.toStdString());
+    write("clip.mox", pictureFile(30, [](std::uint32_t i) { return kWords[(i + 1) % 5]; }));
+    sound.played = 233334;  // frame 7 of the old clock
+    w.tick();
+    ASSERT_TRUE(w.hasFile());
+    EXPECT_EQ(w.frameCount(), 30u);
+    EXPECT_EQ(w.layoutText(), "Layout: picture");
+    EXPECT_EQ(w.currentFrame(), 7u);
+    EXPECT_EQ(shownColour(), kShown[8 % 5]);
+    EXPECT_EQ(w.statusText(), "clip.mox was replaced: reloaded at frame 8");
+    EXPECT_TRUE(w.isPlaying());
+    EXPECT_FALSE(w.soundIsPlaying());
+    // The steady clock now leads, from that frame.
+    clock.elapsed = 100000;
+    w.tick();
+    EXPECT_EQ(w.currentFrame(), 10u);
+
+    // Replaced by a shorter file: the last frame there is.
+    std::filesystem::remove(path.toStdString());
+    write("clip.mox", pictureFile(4, tableWord));
+    w.stepForward();
+    ASSERT_TRUE(w.hasFile());
+    EXPECT_EQ(w.currentFrame(), 3u);
 }
 
 TEST_F(Window, TheSliderScrubs)

@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QProxyStyle>
 #include <QScreen>
@@ -87,6 +88,11 @@ std::string localFileOf(const QMimeData* data)
     return nativePathOf(data->urls().front());
 }
 
+Layout otherLayout(Layout layout)
+{
+    return layout == Layout::Video ? Layout::Picture : Layout::Video;
+}
+
 QString trailingText(std::uint64_t bytes)
 {
     if (bytes == 1)
@@ -135,6 +141,7 @@ void PlayerWindow::buildActions()
     zoomOutAction_ = make(tr("−"), {Qt::Key_Minus, QKeySequence::ZoomOut}, &PlayerWindow::zoomOut);
     zoomInAction_ = make(tr("+"), {Qt::Key_Plus, Qt::Key_Equal, QKeySequence::ZoomIn}, &PlayerWindow::zoomIn);
     saveAction_ = make(tr("Save frame…"), {QKeySequence::Save}, &PlayerWindow::chooseSaveFrame);
+    layoutAction_ = make(tr("Layout"), {QKeySequence(Qt::CTRL | Qt::Key_L)}, &PlayerWindow::switchLayout);
     closeAction_ = make(tr("Close"), {Qt::Key_Escape, QKeySequence(Qt::CTRL | Qt::Key_Q)}, &QWidget::close);
 
     loopAction_ = new QAction(tr("Loop"), this);
@@ -226,6 +233,9 @@ void PlayerWindow::buildWidgets()
     factsLabel_ = new QLabel;
     factsLabel_->setTextFormat(Qt::PlainText);
     statusBar()->addPermanentWidget(factsLabel_);
+    // The layout read, and a click (or Ctrl+L) reads the other: a user who
+    // sees noise has something to try.
+    statusBar()->addPermanentWidget(buttonFor(layoutAction_));
 }
 
 int PlayerWindow::largestZoom() const
@@ -282,6 +292,11 @@ QString PlayerWindow::factsText() const
     return factsLabel_->text();
 }
 
+QString PlayerWindow::layoutText() const
+{
+    return layoutAction_->text();
+}
+
 bool PlayerWindow::openFile(const QString& path, std::optional<Layout> layout)
 {
     return openNativeFile(nativePathOf(path), layout);
@@ -299,8 +314,20 @@ bool PlayerWindow::openNativeFile(const std::string& path, std::optional<Layout>
         return false;
     }
     pause();
+    forcedLayout_ = layout;
     file_.emplace(std::move(std::get<MoxFile>(opened)));
-    setWindowTitle(tr("%1 — Moxplay").arg(QFileInfo(shownPath(path)).fileName()));
+    statusBar()->clearMessage();
+    showFileFacts();
+    showFrame(0);
+    updateControls();
+    if (file_)
+        play();
+    return file_.has_value();
+}
+
+void PlayerWindow::showFileFacts()
+{
+    setWindowTitle(tr("%1 — Moxplay").arg(QFileInfo(shownPath(file_->path())).fileName()));
     slider_->blockSignals(true);
     slider_->setRange(0, static_cast<int>(std::min<std::uint64_t>(file_->frames() - 1, INT32_MAX)));
     slider_->blockSignals(false);
@@ -308,13 +335,40 @@ bool PlayerWindow::openNativeFile(const std::string& path, std::optional<Layout>
     // window does not grow, and the picture move, while the file plays.
     counter_->setMinimumWidth(
         counter_->fontMetrics().horizontalAdvance(counterFor(file_->frames() - 1, file_->frames())));
-    statusBar()->clearMessage();
     factsLabel_->setText(file_->trailingBytes() > 0 ? trailingText(file_->trailingBytes()) : QString());
-    showFrame(0);
-    updateControls();
-    if (file_)
+    layoutAction_->setText(file_->layoutGuessed() ? tr("Layout: %1 (a guess)").arg(QString::fromLatin1(layoutName(file_->layout())))
+                                                  : tr("Layout: %1").arg(QString::fromLatin1(layoutName(file_->layout()))));
+    layoutAction_->setToolTip(tr("Read the file as %1 instead (Ctrl+L)")
+                                  .arg(QString::fromLatin1(layoutName(otherLayout(file_->layout())))));
+}
+
+void PlayerWindow::switchLayout()
+{
+    if (!file_)
+        return;
+    const bool wasPlaying = playing_;
+    const std::uint64_t frame = current_;
+    const Layout other = otherLayout(file_->layout());
+    const std::string path = file_->path();
+    if (!openNativeFile(path, other))
+        return;
+    pause();
+    seek(frame);
+    statusBar()->showMessage(tr("Read as %1: %2 frames").arg(QString::fromLatin1(layoutName(other))).arg(file_->frames()));
+    if (wasPlaying)
         play();
-    return file_.has_value();
+}
+
+bool PlayerWindow::reloadReplaced()
+{
+    auto opened = MoxFile::open(file_->path(), forcedLayout_);
+    if (!std::holds_alternative<MoxFile>(opened))
+        return false;
+    // The sound feed reads the file that goes.
+    stopSound();
+    file_.emplace(std::move(std::get<MoxFile>(opened)));
+    showFileFacts();
+    return true;
 }
 
 void PlayerWindow::failFile(const QString& message)
@@ -324,6 +378,7 @@ void PlayerWindow::failFile(const QString& message)
     current_ = 0;
     setWindowTitle(QStringLiteral("Moxplay"));
     factsLabel_->clear();
+    layoutAction_->setText(tr("Layout"));
     view_->showText(message);
     statusBar()->showMessage(message);
     updateControls();
@@ -333,9 +388,19 @@ void PlayerWindow::showFrame(std::uint64_t frame)
 {
     if (!file_)
         return;
+    // A file converted again (Reelwright, Framepack) takes the old one's
+    // name: play on in the new one, from the same frame.
+    bool reloaded = false;
     if (!file_->stillNamed()) {
-        failFile(tr("%1: is gone: it was deleted or replaced while it was open").arg(shownPath(file_->path())));
-        return;
+        if (!reloadReplaced()) {
+            failFile(tr("%1: is gone: it was deleted or replaced while it was open").arg(shownPath(file_->path())));
+            return;
+        }
+        reloaded = true;
+        frame = std::min(frame, file_->frames() - 1);
+        statusBar()->showMessage(tr("%1 was replaced: reloaded at frame %2")
+                                     .arg(QFileInfo(shownPath(file_->path())).fileName())
+                                     .arg(frame + 1));
     }
     if (!file_->readPicture(frame, picture_)) {
         failFile(shownPath(file_->problem()));
@@ -345,13 +410,16 @@ void PlayerWindow::showFrame(std::uint64_t frame)
     view_->showFrame(QImage(rgb_.data(), kFrameWidth, kFrameHeight, kRgbRowBytes, QImage::Format_RGB888).copy());
     current_ = frame;
     updateControls();
+    if (reloaded && playing_)
+        startClock(frame);
 }
 
 void PlayerWindow::updateControls()
 {
     const bool open = file_.has_value();
     const std::uint64_t frames = frameCount();
-    for (QAction* action : {playAction_, backAction_, forwardAction_, firstAction_, lastAction_, saveAction_})
+    for (QAction* action :
+         {playAction_, backAction_, forwardAction_, firstAction_, lastAction_, saveAction_, layoutAction_})
         action->setEnabled(open);
     slider_->setEnabled(open);
     playAction_->setText(playing_ ? tr("Pause") : tr("Play"));
@@ -537,10 +605,22 @@ void PlayerWindow::chooseSaveFrame()
     const QFileInfo info(shownPath(file_->path()));
     const QString suggestion = info.absolutePath() + QLatin1Char('/')
                                + QString::fromStdString(frameFileName(info.completeBaseName().toStdString() + "-", current_ + 1));
-    const QString path =
+    QString path =
         QFileDialog::getSaveFileName(this, tr("Save the frame as a PNG file"), suggestion, tr("PNG pictures (*.png)"));
-    if (!path.isEmpty())
-        saveFrame(path);
+    if (path.isEmpty())
+        return;
+    // A name typed without ".png" gets it; the dialog asked about
+    // replacing the name as typed, so a file of the new name is asked about
+    // here.
+    if (!path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive)) {
+        path += QStringLiteral(".png");
+        if (QFileInfo::exists(path)
+            && QMessageBox::question(this, tr("Save the frame as a PNG file"),
+                                     tr("%1 already exists.\nDo you want to replace it?").arg(QFileInfo(path).fileName()))
+                   != QMessageBox::Yes)
+            return;
+    }
+    saveFrame(path);
 }
 
 bool PlayerWindow::saveFrame(const QString& path)

@@ -48,8 +48,10 @@ public:
     int zoom() const;
     QString counterText() const;
     QString statusText() const;
-    // What the status bar says of the file for as long as it is open.
+    // What the status bar says of the file for as long as it is open: the
+    // bytes left out, and the layout read.
     QString factsText() const;
+    QString layoutText() const;
     FrameView* view() const { return view_; }
     QSlider* slider() const { return slider_; }
 
@@ -75,6 +77,8 @@ public slots:
     void setZoom(int zoom);
     void chooseFile();
     void chooseSaveFrame();
+    // Reads the file shown in the other layout, from the same frame.
+    void switchLayout();
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -90,6 +94,8 @@ private:
     void startClock(std::uint64_t frame);
     void stopSound();
     void failFile(const QString& message);
+    void showFileFacts();
+    bool reloadReplaced();
     void updateControls();
     void sayOnce(bool& said, const QString& message);
 
@@ -126,4 +132,6 @@ private:
     QAction* zoomOutAction_ = nullptr;
     QAction* saveAction_ = nullptr;
     QAction* closeAction_ = nullptr;
+    QAction* layoutAction_ = nullptr;
+    std::optional<Layout> forcedLayout_;  // as the file was opened: none, told from it
 };
