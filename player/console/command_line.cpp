@@ -97,8 +97,9 @@ and turns it back into pictures and a WAV file.
       error, "Moxplay: FILE.mox: why", and the others go on.
   Moxplay [--layout video|picture] --frames PREFIX FILE.mox
       Writes every frame as a 96x64 8-bit RGB PNG file: PREFIX00001.png,
-      PREFIX00002.png, ... (five digits at least, more past 99999).
-  Moxplay [--layout video|picture] --sound OUT.wav FILE.mox
+      PREFIX00002.png, ... (five digits at least, more past 99999), and
+      warns of older numbered files left after the last.
+  Moxplay [--layout video|picture] --sound OUT.wav|- FILE.mox
       Writes the sound track of a video file as a WAV file: PCM, mono,
       8-bit unsigned, 30720 Hz, 1024 samples a frame, silent blocks included.
       OUT.wav "-" is standard output (a pipe, for instance).
@@ -110,15 +111,19 @@ the .mox file itself is refused.
 --info, --frames and --sound may go together; they are done in that order.
 
 A .mox file has no header. Its layout is told from the file: a video file
-(frame and sound, 14336 bytes a frame) is a whole number of video records
-whose sound blocks all hold sound words; a picture file is 12288 bytes a
-frame. --layout takes the layout as given instead. A file that ends inside
-a record plays its whole records; --info reports the bytes left over.
+(frame and sound, 14336 bytes a frame) has sound blocks that all hold sound
+words, wherever its length ends (a file cut short may end after a frame);
+a picture file is 12288 bytes a frame. Where the blocks could as well be
+pixels (black frames), the length decides, and where it fits both layouts
+or neither, picture is taken as a guess and --info says so. --layout takes
+the layout as given instead. A file that ends inside a record plays its
+whole records; --info reports the bytes left over.
 
 In the window: Space plays and pauses, Left and Right step one frame,
 Home and End go to the first and last, L turns looping on and off,
-+ and - zoom, Ctrl+O opens a file (or drop one on the window), Ctrl+S
-saves the frame shown as a PNG file, Esc or Ctrl+Q closes.
+Ctrl+L reads the file in the other layout, + and - zoom, Ctrl+O opens a
+file (or drop one on the window), Ctrl+S saves the frame shown as a PNG
+file, Esc or Ctrl+Q closes. A click on the slider goes to that frame.
 
 A preview movie from a .mox file, with ffmpeg:
   Moxplay --frames clip --sound clip.wav clip.mox
