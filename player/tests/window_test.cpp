@@ -2,6 +2,7 @@
 // the slider, dialogs, a dropped file, files that are no .mox or vanish.
 // Time is a clock the test moves; sound goes to a stand-in device whose
 // samples the test pulls.
+#include "event_wait.h"
 #include "frame_view.h"
 #include "player_test_support.h"
 #include "player_window.h"
@@ -184,7 +185,19 @@ TEST_F(Window, TheControlsKeepTheirPlaceWhileTheFilePlays)
 {
     PlayerWindow& w = make();
     ASSERT_TRUE(w.openFile(write("clip.mox", pictureFile(100, tableWord))));
-    QTest::qWait(50);  // the layout settles
+    // The window has taken the size its layout asks for. On a busy machine
+    // the offscreen platform's word on the size that show() asked for may
+    // come after the file opened and undo the fit; the window is fitted
+    // again then, as a zoom step does.
+    bool settled = false;
+    for (int round = 0; round < 5 && !settled; ++round) {
+        ASSERT_TRUE(Eventually([&] { return w.size() == w.sizeHint(); }));
+        QTest::qWait(100);
+        settled = w.size() == w.sizeHint();
+        if (!settled)
+            w.setZoom(w.zoom());
+    }
+    ASSERT_TRUE(settled);
     const QSize windowSize = w.size();
     const QRect slider = w.slider()->geometry();
     const QPoint picture = w.view()->mapTo(&w, QPoint(0, 0));
@@ -472,8 +485,9 @@ TEST_F(Window, EveryPixelIsASquareOfOneSizeAtEveryZoom)
             record[2 * (y * 96 + x) + 1] = static_cast<std::uint8_t>(word);
         }
     PlayerWindow& w = make();
-    if (const char* scale = std::getenv("MOX_TEST_SCALE"))
+    if (const char* scale = std::getenv("MOX_TEST_SCALE")) {
         ASSERT_DOUBLE_EQ(w.devicePixelRatioF(), std::atof(scale));
+    }
     ASSERT_TRUE(w.openFile(write("board.mox", record)));
     w.pause();
     int zoom = 1;
@@ -495,17 +509,16 @@ TEST_F(Window, EveryPixelIsASquareOfOneSizeAtEveryZoom)
             }
         }
         // Black all round, right up to the frame.
+        const auto black = [&shot](int x, int y) {
+            return !shot.rect().contains(x, y) || (shot.pixel(x, y) & 0xFFFFFF) == 0u;
+        };
         for (int y = r.top(); y <= r.bottom(); ++y) {
-            if (r.left() > 0)
-                ASSERT_EQ(shot.pixel(r.left() - 1, y) & 0xFFFFFF, 0u) << y;
-            if (r.right() + 1 < shot.width())
-                ASSERT_EQ(shot.pixel(r.right() + 1, y) & 0xFFFFFF, 0u) << y;
+            ASSERT_TRUE(black(r.left() - 1, y)) << y;
+            ASSERT_TRUE(black(r.right() + 1, y)) << y;
         }
         for (int x = r.left(); x <= r.right(); ++x) {
-            if (r.top() > 0)
-                ASSERT_EQ(shot.pixel(x, r.top() - 1) & 0xFFFFFF, 0u) << x;
-            if (r.bottom() + 1 < shot.height())
-                ASSERT_EQ(shot.pixel(x, r.bottom() + 1) & 0xFFFFFF, 0u) << x;
+            ASSERT_TRUE(black(x, r.top() - 1)) << x;
+            ASSERT_TRUE(black(x, r.bottom() + 1)) << x;
         }
     }
     // Up to 8 times the frame in Qt's scaled pixels.

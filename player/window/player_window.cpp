@@ -340,6 +340,7 @@ void PlayerWindow::showFileFacts()
                                                   : tr("Layout: %1").arg(QString::fromLatin1(layoutName(file_->layout()))));
     layoutAction_->setToolTip(tr("Read the file as %1 instead (Ctrl+L)")
                                   .arg(QString::fromLatin1(layoutName(otherLayout(file_->layout())))));
+    fitToContents();
 }
 
 void PlayerWindow::switchLayout()
@@ -576,10 +577,16 @@ void PlayerWindow::setZoom(int zoom)
 {
     view_->setZoom(std::clamp(zoom, kSmallestZoom, largestZoom()));
     updateControls();
-    // The window follows the frame's size unless the user made it fill
-    // the screen. The window's layout keeps the central widget's size
-    // hint from before until it is told that it changed: without that, a
-    // smaller frame left the window at the size of the one before.
+    fitToContents();
+}
+
+void PlayerWindow::fitToContents()
+{
+    // The window follows the frame's and the controls' size unless the
+    // user made it fill the screen. The window's layout keeps the central
+    // widget's size hint from before until it is told that it changed:
+    // without that, a smaller frame left the window at the size of the one
+    // before, and a wider counter grew it only later.
     if (!isMaximized() && !isFullScreen()) {
         centralWidget()->layout()->invalidate();
         centralWidget()->updateGeometry();

@@ -90,6 +90,7 @@ private:
     void buildWidgets();
     int fittingZoom() const;
     int largestZoom() const;
+    void fitToContents();
     void showFrame(std::uint64_t frame);
     void startClock(std::uint64_t frame);
     void stopSound();
