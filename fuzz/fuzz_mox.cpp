@@ -97,6 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(facts.frames > 0);
     check(facts.trailingBytes < record);
     check(facts.frames * record + facts.trailingBytes == file.size);
+    check(!facts.undecided || (mode == 0 && facts.layout == Layout::Picture));
     if (mode == 0 && facts.layout == Layout::Video)
         check(soundBlocksLookRight(facts.frames, readAt));
     if (mode == 0 && facts.layout == Layout::Picture) {

@@ -16,6 +16,6 @@ int runWindow(int argc, char** argv, const Invocation& invocation)
     PlayerWindow window(std::make_unique<SteadyClock>(), std::make_unique<DeviceSoundOutput>());
     window.show();
     if (!invocation.file.empty())
-        window.openFile(QString::fromLocal8Bit(invocation.file.c_str()), invocation.layout);
+        window.openNativeFile(invocation.file, invocation.layout);
     return QApplication::exec();
 }

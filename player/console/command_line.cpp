@@ -68,12 +68,15 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments)
 
     if (invocation.help)
         return {invocation, {}};
-    if (files.size() > 1)
-        return wrong("one .mox file at a time");
+    if (files.size() > 1 && (invocation.window() || invocation.framesPrefix || invocation.soundPath))
+        return wrong("one .mox file at a time (--info alone takes several)");
     if (!files.empty())
         invocation.file = files.front();
+    invocation.files = files;
     if (!invocation.window() && invocation.file.empty())
         return wrong("which .mox file?");
+    if (invocation.info && invocation.soundPath == "-")
+        return wrong("--info and --sound - would both write to standard output");
     return {invocation, {}};
 }
 
@@ -84,30 +87,43 @@ and turns it back into pictures and a WAV file.
 
   Moxplay [--layout video|picture] [FILE.mox]
       Opens the player window (with the file, if one is given).
-  Moxplay [--layout video|picture] --info FILE.mox
-      Prints one fact a line: "layout: video" or "layout: picture",
+  Moxplay [--layout video|picture] --info FILE.mox...
+      Prints a block for each file, one fact a line: "file: FILE.mox",
+      "layout: video" or "layout: picture", "layout guessed: ..." when
+      neither the length nor the sound blocks tell the layouts apart,
       "frames: N", "duration: S.SSS s" (30 frames a second), and
-      "trailing bytes: K" when the file ends inside a record.
+      "trailing bytes: K" when the file ends inside a record. The blocks
+      are a blank line apart; a file that fails is told of on standard
+      error, "Moxplay: FILE.mox: why", and the others go on.
   Moxplay [--layout video|picture] --frames PREFIX FILE.mox
       Writes every frame as a 96x64 8-bit RGB PNG file: PREFIX00001.png,
-      PREFIX00002.png, ... (five digits at least, more past 99999).
-  Moxplay [--layout video|picture] --sound OUT.wav FILE.mox
+      PREFIX00002.png, ... (five digits at least, more past 99999), and
+      warns of older numbered files left after the last.
+  Moxplay [--layout video|picture] --sound OUT.wav|- FILE.mox
       Writes the sound track of a video file as a WAV file: PCM, mono,
       8-bit unsigned, 30720 Hz, 1024 samples a frame, silent blocks included.
+      OUT.wav "-" is standard output (a pipe, for instance).
+Files that --frames and --sound write take their names only once they are
+whole: a failure midway leaves what was there before. An output that is
+the .mox file itself is refused.
   Moxplay --help
       Shows this text.
 --info, --frames and --sound may go together; they are done in that order.
 
 A .mox file has no header. Its layout is told from the file: a video file
-(frame and sound, 14336 bytes a frame) is a whole number of video records
-whose sound blocks all hold sound words; a picture file is 12288 bytes a
-frame. --layout takes the layout as given instead. A file that ends inside
-a record plays its whole records; --info reports the bytes left over.
+(frame and sound, 14336 bytes a frame) has sound blocks that all hold sound
+words, wherever its length ends (a file cut short may end after a frame);
+a picture file is 12288 bytes a frame. Where the blocks could as well be
+pixels (black frames), the length decides, and where it fits both layouts
+or neither, picture is taken as a guess and --info says so. --layout takes
+the layout as given instead. A file that ends inside a record plays its
+whole records; --info reports the bytes left over.
 
 In the window: Space plays and pauses, Left and Right step one frame,
 Home and End go to the first and last, L turns looping on and off,
-+ and - zoom, Ctrl+O opens a file (or drop one on the window), Ctrl+S
-saves the frame shown as a PNG file, Esc or Ctrl+Q closes.
+Ctrl+L reads the file in the other layout, + and - zoom, Ctrl+O opens a
+file (or drop one on the window), Ctrl+S saves the frame shown as a PNG
+file, Esc or Ctrl+Q closes. A click on the slider goes to that frame.
 
 A preview movie from a .mox file, with ffmpeg:
   Moxplay --frames clip --sound clip.wav clip.mox

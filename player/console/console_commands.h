@@ -6,8 +6,9 @@
 
 #include <ostream>
 
-// "layout: video", "frames: N", "duration: S.SSS s" and, when the file ends
-// inside a record, "trailing bytes: K", one a line.
+// "file: NAME", "layout: video" (and "layout guessed: ..." when nothing
+// told), "frames: N", "duration: S.SSS s" and, when the file ends inside a
+// record, "trailing bytes: K", one a line.
 void printInfo(const MoxFile& file, std::ostream& out);
 
 // The duration of this many frames at 30 a second, "S.SSS".

@@ -1,5 +1,8 @@
-// A file written from the start, replacing what was at its path. A write
-// that fails keeps its reason, and the file is closed with its owner.
+// A file written from the start, in order. "-" is standard output; a path
+// that names a pipe or a device is written where it is; any other path
+// gets a new file beside it that takes the name only once it is whole, so
+// that a write that fails midway (a full disk) leaves whatever the path
+// held before. A write that fails keeps its reason.
 #pragma once
 
 #include "mox_reader.h"
@@ -10,26 +13,39 @@
 
 class OutputFile {
 public:
-    // Creates or truncates the file; check ok() and problem().
+    // Opens where the bytes go; check ok() and problem().
     explicit OutputFile(std::string path);
+    // Removes the new file when commit() was not reached.
+    ~OutputFile();
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
 
     bool ok() const { return problem_.empty(); }
     const std::string& problem() const { return problem_; }
+    // Standard output ("-", or a name of it such as /dev/stdout): what the
+    // program says goes elsewhere then.
+    bool toStandardOutput() const { return toStandardOutput_; }
 
-    // Writes the bytes at the end; false (with a reason) when they do not
-    // all reach the file.
+    // Writes the bytes after those before; false (with a reason) when they
+    // do not all reach the file.
     bool write(const std::uint8_t* bytes, std::size_t count);
-    // Writes the bytes at an offset, as a header whose sizes are known last.
-    bool writeAt(std::uint64_t offset, const std::uint8_t* bytes, std::size_t count);
-    // Closes the file; a failure here (a full disk on some file systems)
-    // is a failed write too.
-    bool close();
+    // Closes the file and gives it its name; a failure here (a full disk on
+    // some file systems) is a failed write too.
+    bool commit();
 
 private:
-    bool fail(const char* what);
+    bool fail(const char* what, int error);
 
     std::string path_;
+    std::string finalPath_;  // where the new file goes at commit()
+    std::string newPath_;    // the new file beside it; empty when written in place
     FileHandle handle_;
-    std::uint64_t end_ = 0;  // where the next write() goes
+    bool toStandardOutput_ = false;
     std::string problem_;
 };
+
+// Whether the path leads (through links too) to the file open here.
+bool isOpenFile(const std::string& path, const FileHandle& open);
+
+// Whether anything (a file, a folder, a broken link) has this name.
+bool pathExists(const std::string& path);

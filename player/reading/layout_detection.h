@@ -23,6 +23,9 @@ struct LayoutFacts {
     Layout layout = Layout::Picture;
     std::uint64_t frames = 0;
     std::uint64_t trailingBytes = 0;
+    // Neither the length nor the sound blocks could tell the layouts apart
+    // (blocks of zeros in a file both fit, or neither): the layout is a guess.
+    bool undecided = false;
 };
 
 // Either the facts or, when the file is no .mox, why not.

@@ -43,6 +43,8 @@ public:
     Layout layout() const { return facts_.layout; }
     std::uint64_t frames() const { return facts_.frames; }
     std::uint64_t trailingBytes() const { return facts_.trailingBytes; }
+    // The layout was taken for want of anything that tells (see LayoutFacts).
+    bool layoutGuessed() const { return facts_.undecided; }
     std::uint64_t size() const { return size_; }
     bool hasSound() const { return facts_.layout == Layout::Video; }
 
@@ -57,6 +59,7 @@ public:
     bool stillNamed() const;
 
     const std::string& problem() const { return problem_; }
+    const FileHandle& handle() const { return handle_; }
 
 private:
     MoxFile(std::string path, FileHandle handle, std::uint64_t size, LayoutFacts facts);

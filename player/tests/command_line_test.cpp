@@ -70,7 +70,9 @@ TEST(CommandLine, WrongOnes)
         {{"a.mox", "--sound"}, "--sound needs a value"},
         {{"--sound=", "a.mox"}, "--sound needs the path of the WAV file"},
         {{"--frames", "", "a.mox"}, "--frames needs a prefix for the file names"},
-        {{"a.mox", "b.mox"}, "one .mox file at a time"},
+        {{"a.mox", "b.mox"}, "one .mox file at a time (--info alone takes several)"},
+        {{"--info", "--frames", "f", "a.mox", "b.mox"}, "one .mox file at a time (--info alone takes several)"},
+        {{"--info", "--sound", "-", "a.mox"}, "--info and --sound - would both write to standard output"},
         {{"--loop", "a.mox"}, "unknown option --loop"},
         {{"-platform", "xcb", "a.mox"}, "unknown option -platform"},
     };

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -43,16 +44,24 @@ TEST(Console, InfoOneFactALine)
 
     RunResult run = runMoxplay({"--info", "video.mox"}, dir.path());
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "layout: video\nframes: 3\nduration: 0.100 s\ntrailing bytes: 100\n");
+    EXPECT_EQ(run.out, "file: video.mox\nlayout: video\nframes: 3\nduration: 0.100 s\ntrailing bytes: 100\n");
     EXPECT_EQ(run.err, "");
 
     run = runMoxplay({"--info", "picture.mox"}, dir.path());
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "layout: picture\nframes: 45\nduration: 1.500 s\n");
+    EXPECT_EQ(run.out, "file: picture.mox\nlayout: picture\nframes: 45\nduration: 1.500 s\n");
+
+    // Black pictures whose length fits both layouts: nothing tells, and the
+    // output says so.
+    writeFileBytes(dir / "black.mox", std::vector<std::uint8_t>(7 * 12288, 0));
+    run = runMoxplay({"--info", "black.mox"}, dir.path());
+    EXPECT_EQ(run.out, "file: black.mox\nlayout: picture\n"
+                       "layout guessed: the file may as well be video; --layout video reads it so\n"
+                       "frames: 7\nduration: 0.233 s\n");
 
     // Forced: the 3 video records and 100 bytes as pictures.
     run = runMoxplay({"--layout", "picture", "--info", "video.mox"}, dir.path());
-    EXPECT_EQ(run.out, "layout: picture\nframes: 3\nduration: 0.100 s\ntrailing bytes: 6244\n");
+    EXPECT_EQ(run.out, "file: video.mox\nlayout: picture\nframes: 3\nduration: 0.100 s\ntrailing bytes: 6244\n");
 }
 
 TEST(Console, InfoRefusesWhatIsNoMox)
@@ -61,9 +70,9 @@ TEST(Console, InfoRefusesWhatIsNoMox)
     writeFileBytes(dir / "short.mox", std::vector<std::uint8_t>(500, 1));
     std::filesystem::create_directory(dir / "folder.mox");
     const std::pair<std::string, std::string> cases[] = {
-        {"short.mox", "short.mox: not a .mox file: 500 bytes are less than one frame (12288 bytes)\n"},
-        {"folder.mox", "folder.mox: is a folder, not a .mox file\n"},
-        {"gone.mox", "gone.mox: cannot open it: No such file or directory\n"},
+        {"short.mox", "Moxplay: short.mox: not a .mox file: 500 bytes are less than one frame (12288 bytes)\n"},
+        {"folder.mox", "Moxplay: folder.mox: is a folder, not a .mox file\n"},
+        {"gone.mox", "Moxplay: gone.mox: cannot open it: No such file or directory\n"},
     };
     for (const auto& [file, message] : cases) {
         const RunResult run = runMoxplay({"--info", file}, dir.path());
@@ -71,6 +80,21 @@ TEST(Console, InfoRefusesWhatIsNoMox)
         EXPECT_EQ(run.out, "") << file;
         EXPECT_EQ(run.err, message);
     }
+}
+
+TEST(Console, InfoOnSeveralFilesNamesEach)
+{
+    TempDir dir;
+    writeFileBytes(dir / "a.mox", videoFile(3, colourWord, rampSample));
+    writeFileBytes(dir / "short.mox", std::vector<std::uint8_t>(500, 1));
+    writeFileBytes(dir / "b c.mox", pictureFile(2, colourWord));
+    const RunResult run = runMoxplay({"--info", "a.mox", "short.mox", "b c.mox", "gone.mox"}, dir.path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "file: a.mox\nlayout: video\nframes: 3\nduration: 0.100 s\n"
+                       "\n"
+                       "file: b c.mox\nlayout: picture\nframes: 2\nduration: 0.067 s\n");
+    EXPECT_EQ(run.err, "Moxplay: short.mox: not a .mox file: 500 bytes are less than one frame (12288 bytes)\n"
+                       "Moxplay: gone.mox: cannot open it: No such file or directory\n");
 }
 
 TEST(Console, InfoOnASparseFilePastFourGiB)
@@ -82,7 +106,7 @@ TEST(Console, InfoOnASparseFilePastFourGiB)
     }
     const RunResult run = runMoxplay({"--info", "big.mox"}, dir.path());
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, "layout: video\nframes: 299593\nduration: 9986.433 s\n");
+    EXPECT_EQ(run.out, "file: big.mox\nlayout: video\nframes: 299593\nduration: 9986.433 s\n");
 }
 
 TEST(Console, UsageAndHelp)
@@ -171,7 +195,7 @@ TEST(Console, SoundRefusedForPictureFiles)
     writeFileBytes(dir / "clip.mox", pictureFile(2, colourWord));
     const RunResult run = runMoxplay({"--sound", "clip.wav", "clip.mox"}, dir.path());
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "clip.mox: has no sound: its layout is picture\n");
+    EXPECT_EQ(run.err, "Moxplay: clip.mox: has no sound: its layout is picture\n");
     EXPECT_FALSE(std::filesystem::exists(dir / "clip.wav"));
 }
 
@@ -184,13 +208,175 @@ TEST(Console, OutputsThatCannotBeWritten)
         const char* message;
     };
     const Case cases[] = {
-        {{"--frames", "missing/f", "clip.mox"}, "missing/f00001.png: cannot create it: No such file or directory\n"},
-        {{"--sound", "/dev/full", "clip.mox"}, "/dev/full: cannot write it: No space left on device\n"},
-        {{"--sound", ".", "clip.mox"}, ".: cannot create it: Is a directory\n"},
+        {{"--frames", "missing/f", "clip.mox"}, "Moxplay: missing/f00001.png: cannot create it: No such file or directory\n"},
+        {{"--sound", "/dev/full", "clip.mox"}, "Moxplay: /dev/full: cannot write it: No space left on device\n"},
+        {{"--sound", ".", "clip.mox"}, "Moxplay: .: cannot create it: Is a directory\n"},
     };
     for (const Case& c : cases) {
         const RunResult run = runMoxplay(c.arguments, dir.path());
         EXPECT_EQ(run.status, 1) << c.message;
         EXPECT_EQ(run.err, c.message);
     }
+}
+
+namespace {
+
+// Frames of noise, which PNG cannot squeeze: about 18 KB each.
+std::vector<std::uint8_t> noisyPictures(std::uint32_t frames)
+{
+    std::vector<std::uint8_t> file;
+    std::uint32_t state = 7;
+    for (std::uint32_t i = 0; i < frames * 12288; ++i) {
+        state = state * 1103515245u + 12345u;
+        file.push_back(static_cast<std::uint8_t>(state >> 16));
+    }
+    return file;
+}
+
+// A small file system that fills up: a tmpfs of 64 KiB over a folder, for
+// as long as the test runs. Mounting needs root.
+class SmallDisk {
+public:
+    explicit SmallDisk(const std::filesystem::path& at) : at_(at)
+    {
+        std::filesystem::create_directory(at);
+        mounted_ = runProgram("/bin/mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", at.string()}, "/").status == 0;
+    }
+    ~SmallDisk()
+    {
+        if (mounted_)
+            runProgram("/bin/umount", {at_.string()}, "/");
+    }
+    bool mounted() const { return mounted_; }
+
+private:
+    std::filesystem::path at_;
+    bool mounted_ = false;
+};
+
+std::vector<std::string> namesIn(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace
+
+TEST(Console, AnOutputThatIsTheInputIsRefusedAndTheInputKept)
+{
+    TempDir dir;
+    const std::vector<std::uint8_t> video = videoFile(10, colourWord, rampSample);
+    writeFileBytes(dir / "same.mox", video);
+    writeFileBytes(dir / "clip00002.png", video);
+    std::filesystem::create_symlink("same.mox", dir / "link.wav");
+    std::filesystem::create_hard_link(dir / "same.mox", dir / "hard.wav");
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--sound", "same.mox", "same.mox"}, "Moxplay: same.mox: cannot write it: it is also the input same.mox; nothing was written\n"},
+        {{"--sound", "./same.mox", "same.mox"}, "Moxplay: ./same.mox: cannot write it: it is also the input same.mox; nothing was written\n"},
+        {{"--sound", "link.wav", "same.mox"}, "Moxplay: link.wav: cannot write it: it is also the input same.mox; nothing was written\n"},
+        {{"--sound", "hard.wav", "same.mox"}, "Moxplay: hard.wav: cannot write it: it is also the input same.mox; nothing was written\n"},
+        {{"--frames", "clip", "clip00002.png"},
+         "Moxplay: clip00002.png: cannot write it: it is also the input clip00002.png; nothing was written\n"},
+    };
+    for (const Case& c : cases) {
+        const RunResult run = runMoxplay(c.arguments, dir.path());
+        EXPECT_EQ(run.status, 1) << c.message;
+        EXPECT_EQ(run.err, c.message);
+    }
+    EXPECT_EQ(readFileBytes(dir / "same.mox"), video);
+    EXPECT_EQ(readFileBytes(dir / "clip00002.png"), video);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.wav"));
+}
+
+TEST(Console, AFullDiskLeavesNoHalfWrittenFile)
+{
+    TempDir dir;
+    SmallDisk disk(dir / "small");
+    if (!disk.mounted())
+        GTEST_SKIP() << "cannot mount a tmpfs here (not root)";
+    // 40 video frames make a WAV file of 41004 bytes, 60 frames 61484: the
+    // second does not fit beside the first.
+    writeFileBytes(dir / "clip.mox", videoFile(60, colourWord, rampSample));
+    writeFileBytes(dir / "small/old.wav", {'o', 'l', 'd'});
+    writeFileBytes(dir / "small/ballast", std::vector<std::uint8_t>(20000, 1));
+    RunResult run = runMoxplay({"--sound", "small/old.wav", "clip.mox"}, dir.path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "Moxplay: small/old.wav: cannot write it: No space left on device\n");
+    EXPECT_EQ(readFileBytes(dir / "small/old.wav"), std::vector<std::uint8_t>({'o', 'l', 'd'}));
+    EXPECT_EQ(namesIn(dir / "small"), std::vector<std::string>({"ballast", "old.wav"}));
+    std::filesystem::remove(dir / "small/ballast");
+
+    // Frames of noise: a few fit, then one does not. Each file there is
+    // either what was there before or a whole PNG file, ending in IEND.
+    writeFileBytes(dir / "noise.mox", noisyPictures(8));
+    for (const char* name : {"f00001.png", "f00003.png", "f00005.png", "f00008.png"})
+        writeFileBytes(dir / "small" / name, {'o', 'l', 'd'});
+    std::filesystem::remove(dir / "small/old.wav");
+    run = runMoxplay({"--frames", "small/f", "noise.mox"}, dir.path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(": cannot write it: No space left on device\n"), std::string::npos) << run.err;
+    const std::vector<std::uint8_t> iend = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
+    int whole = 0;
+    for (const std::string& name : namesIn(dir / "small")) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(name.size(), 10u);
+        const std::vector<std::uint8_t> bytes = readFileBytes(dir / "small" / name);
+        if (bytes.size() == 3)
+            continue;
+        ASSERT_GT(bytes.size(), iend.size());
+        EXPECT_EQ(std::vector<std::uint8_t>(bytes.end() - 12, bytes.end()), iend);
+        ++whole;
+    }
+    EXPECT_GE(whole, 1);
+    EXPECT_LT(whole, 8);
+}
+
+TEST(Console, SoundToStandardOutput)
+{
+    TempDir dir;
+    writeFileBytes(dir / "clip.mox", videoFile(7, colourWord, rampSample));
+    const RunResult toFile = runMoxplay({"--sound", "out.wav", "clip.mox"}, dir.path());
+    ASSERT_EQ(toFile.status, 0) << toFile.err;
+    const std::vector<std::uint8_t> wave = readFileBytes(dir / "out.wav");
+    ASSERT_EQ(wave.size(), 44u + 7 * 1024);
+    // The tests' standard output is a pipe.
+    for (const char* out : {"-", "/dev/stdout"}) {
+        SCOPED_TRACE(out);
+        const RunResult run = runMoxplay({"--sound", out, "clip.mox"}, dir.path());
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(std::vector<std::uint8_t>(run.out.begin(), run.out.end()), wave);
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "-"));
+    const RunResult run = runMoxplay({"--info", "--sound", "-", "clip.mox"}, dir.path());
+    EXPECT_EQ(run.status, 2);
+}
+
+TEST(Console, FramesWarnOfOlderFramesAfterTheLast)
+{
+    TempDir dir;
+    writeFileBytes(dir / "long.mox", pictureFile(30, colourWord));
+    writeFileBytes(dir / "short.mox", pictureFile(10, colourWord));
+    writeFileBytes(dir / "eleven.mox", pictureFile(29, colourWord));
+    ASSERT_EQ(runMoxplay({"--frames", "clip", "long.mox"}, dir.path()).status, 0);
+    const std::pair<const char*, const char*> cases[] = {
+        {"short.mox", "Moxplay: warning: clip00011.png and 19 more files after it are left from before, numbered on from the "
+                      "last frame: whatever reads clip00001.png and on takes them for frames too\n"},
+        {"eleven.mox", "Moxplay: warning: clip00030.png is left from before, numbered on from the last frame: whatever reads "
+                       "clip00001.png and on takes it for frames too\n"},
+        {"long.mox", ""},
+    };
+    for (const auto& [file, warning] : cases) {
+        const RunResult run = runMoxplay({"--frames", "clip", file}, dir.path());
+        EXPECT_EQ(run.status, 0) << file;
+        EXPECT_EQ(run.err, warning);
+    }
+    // Nothing was deleted.
+    EXPECT_TRUE(std::filesystem::exists(dir / "clip00030.png"));
 }

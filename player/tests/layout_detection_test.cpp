@@ -42,6 +42,21 @@ std::vector<std::uint8_t> randomBytes(std::size_t count, unsigned seed)
     return bytes;
 }
 
+std::uint16_t greenWord(std::uint32_t)
+{
+    return 0xF800;
+}
+std::uint8_t silentZero(std::uint32_t)
+{
+    return 0;
+}
+
+std::vector<std::uint8_t> cutTo(std::vector<std::uint8_t> file, std::size_t size)
+{
+    file.resize(size);
+    return file;
+}
+
 std::vector<std::uint8_t> withExtra(std::vector<std::uint8_t> file, std::size_t extra, std::uint8_t value)
 {
     file.insert(file.end(), extra, value);
@@ -71,6 +86,7 @@ struct DetectionCase {
     Layout layout;
     std::uint64_t frames;
     std::uint64_t trailing;
+    bool undecided = false;
 };
 
 ReadAt memoryReader(const std::vector<std::uint8_t>& file)
@@ -106,7 +122,11 @@ TEST(LayoutDetection, Table)
         {"both fit, no sound: picture", pictureFile(7, oddWord), true, P, 7, 0},
         {"both fit twice over, sound says video", videoFile(12, oddWord, tone), true, V, 12, 0},
         {"both fit twice over, picture", pictureFile(14, oddWord), true, P, 14, 0},
-        {"both fit, black pictures read as sample 0", pictureFile(7, blackWord), true, V, 6, 0},
+        // Zeros are black pixels as well as sample 0, which the converter's
+        // silence never is: the length decides, or picture is a guess.
+        {"both fit, black pictures: a guess", pictureFile(7, blackWord), true, P, 7, 0, true},
+        {"video of black frames and silence of sample 0", videoFile(5, blackWord, silentZero), true, V, 5, 0},
+        {"black, fits neither: a guess", withExtra(pictureFile(3, blackWord), 100, 0), true, P, 3, 100, true},
         {"both fit, the last block has a word 1021", spoilSound(videoFile(6, oddWord, tone), 5, 1023, 1021), true,
          P, 7, 0},
         {"both fit, a middle block has an odd word", spoilSound(videoFile(6, oddWord, tone), 3, 0, 513), true, P,
@@ -114,6 +134,22 @@ TEST(LayoutDetection, Table)
         {"video 3 and 100 bytes", withExtra(videoFile(3, oddWord, tone), 100, 0x40), true, V, 3, 100},
         {"video 5 and a picture record without sound", withExtra(videoFile(5, oddWord, tone), 12288, 0x40), true,
          V, 5, 12288},
+        // Cut short where only the picture layout fits the length: the
+        // converter stopped after a frame record, or the file was cut.
+        {"video 6 and a picture record: the length of 8 pictures", withExtra(videoFile(6, oddWord, tone), 12288, 0x40),
+         true, V, 6, 12288},
+        {"video 5 and 2048 bytes: the length of 6 pictures", withExtra(videoFile(5, oddWord, tone), 2048, 0x40), true,
+         V, 5, 2048},
+        {"video 12 and a picture record: the length of 15 pictures",
+         withExtra(videoFile(12, oddWord, tone), 12288, 0x21), true, V, 12, 12288},
+        {"video 240 cut at 3 MiB: the length of 256 pictures", cutTo(videoFile(240, oddWord, tone), 3 << 20), true,
+         V, 219, 6144},
+        {"picture 8, the length of 6 video records and a picture", pictureFile(8, oddWord), true, P, 8, 0},
+        // Pure green packs to F8 00, a sound word too: a plain picture's
+        // rows are no sound.
+        {"picture 2, pure green", pictureFile(2, greenWord), true, P, 2, 0},
+        {"picture 7, pure green: a guess", pictureFile(7, greenWord), true, P, 7, 0, true},
+        {"video 2 of pure green and a tone", videoFile(2, greenWord, tone), true, V, 2, 0},
         {"video 2 and 14335 bytes", withExtra(videoFile(2, oddWord, tone), 14335, 0), true, V, 2, 14335},
         {"picture 2 and 5000 bytes", withExtra(pictureFile(2, oddWord), 5000, 0x33), true, P, 2, 5000},
         {"picture 1 and 1 byte", withExtra(pictureFile(1, oddWord), 1, 0), true, P, 1, 1},
@@ -144,6 +180,7 @@ TEST(LayoutDetection, Table)
         EXPECT_EQ(verdict.facts->layout, c.layout);
         EXPECT_EQ(verdict.facts->frames, c.frames);
         EXPECT_EQ(verdict.facts->trailingBytes, c.trailing);
+        EXPECT_EQ(verdict.facts->undecided, c.undecided);
     }
 }
 
@@ -248,10 +285,12 @@ TEST(LayoutDetection, SparseFilesPastFourGiB)
         std::uint64_t frames;
         std::uint64_t trailing;
     };
+    // Only a length that one layout alone fits tells them apart.
     const Sparse cases[] = {
-        {14336ull * 300000, Layout::Video, 300000, 0},
+        {14336ull * 300001, Layout::Video, 300001, 0},
         {12288ull * 350001, Layout::Picture, 350001, 0},
-        {14336ull * 300000 + 77, Layout::Video, 300000, 77},
+        {14336ull * 300000, Layout::Picture, 350000, 0},
+        {14336ull * 300001 + 77, Layout::Picture, 350001, 2125},
     };
     TempDir dir;
     for (const Sparse& c : cases) {

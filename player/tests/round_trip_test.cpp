@@ -118,7 +118,7 @@ TEST(RoundTrip, TheConvertersColourTable)
     ASSERT_EQ(runFramepack({"t01.png", "t.mox"}, dir.path()).status, 0);
     const RunResult run = runMoxplay({"--info", "--frames", "b", "t.mox"}, dir.path());
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out.substr(0, run.out.find("wrote")), "layout: picture\nframes: 8\nduration: 0.267 s\n");
+    EXPECT_EQ(run.out.substr(0, run.out.find("wrote")), "file: t.mox\nlayout: picture\nframes: 8\nduration: 0.267 s\n");
     std::uint32_t width = 0, height = 0, pictures = 0;
     const std::vector<std::uint8_t> rgb = decodeRgbWithFfmpeg(dir / "b%05d.png", width, height, pictures);
     ASSERT_EQ(pictures, 8u);

@@ -2,6 +2,7 @@
 // the slider, dialogs, a dropped file, files that are no .mox or vanish.
 // Time is a clock the test moves; sound goes to a stand-in device whose
 // samples the test pulls.
+#include "event_wait.h"
 #include "frame_view.h"
 #include "player_test_support.h"
 #include "player_window.h"
@@ -10,6 +11,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMimeData>
@@ -20,6 +23,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <functional>
 #include <memory>
 #include <unistd.h>
 
@@ -72,6 +78,15 @@ void answerFileDialog(const QString& path)
         timer->deleteLater();
     });
     timer->start();
+}
+
+// A drop as the window meets it: the drag enters, then lets go.
+void dropOn(QWidget& widget, const QMimeData& data)
+{
+    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&widget, &enter);
+    QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&widget, &drop);
 }
 
 class Window : public testing::Test {
@@ -170,7 +185,19 @@ TEST_F(Window, TheControlsKeepTheirPlaceWhileTheFilePlays)
 {
     PlayerWindow& w = make();
     ASSERT_TRUE(w.openFile(write("clip.mox", pictureFile(100, tableWord))));
-    QTest::qWait(50);  // the layout settles
+    // The window has taken the size its layout asks for. On a busy machine
+    // the offscreen platform's word on the size that show() asked for may
+    // come after the file opened and undo the fit; the window is fitted
+    // again then, as a zoom step does.
+    bool settled = false;
+    for (int round = 0; round < 5 && !settled; ++round) {
+        ASSERT_TRUE(Eventually([&] { return w.size() == w.sizeHint(); }));
+        QTest::qWait(100);
+        settled = w.size() == w.sizeHint();
+        if (!settled)
+            w.setZoom(w.zoom());
+    }
+    ASSERT_TRUE(settled);
     const QSize windowSize = w.size();
     const QRect slider = w.slider()->geometry();
     const QPoint picture = w.view()->mapTo(&w, QPoint(0, 0));
@@ -260,6 +287,101 @@ TEST_F(Window, OpenAndSaveThroughTheirDialogs)
     EXPECT_TRUE(w.hasFile());
 }
 
+TEST_F(Window, SaveFrameAddsPngToANameTypedWithoutIt)
+{
+    PlayerWindow& w = make();
+    ASSERT_TRUE(w.openFile(write("clip.mox", pictureFile(4, tableWord))));
+    for (const char* typed : {"typed", "clip.v2"}) {
+        SCOPED_TRACE(typed);
+        const QString path = QString::fromStdString((dir / typed).string());
+        answerFileDialog(path);
+        press(Qt::Key_S, Qt::ControlModifier);
+        EXPECT_EQ(w.statusText(), "Frame 1 saved as " + path + ".png");
+        EXPECT_EQ(QImage(path + ".png").size(), QSize(96, 64));
+        EXPECT_FALSE(QFileInfo::exists(path));
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    }
+    // A name with it keeps it as it is.
+    const QString upper = QString::fromStdString((dir / "UPPER.PNG").string());
+    answerFileDialog(upper);
+    press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(w.statusText(), "Frame 1 saved as " + upper);
+}
+
+TEST_F(Window, TheLayoutIsShownAndSwitched)
+{
+    PlayerWindow& w = make();
+    // Black pictures whose length fits both layouts: a guess.
+    ASSERT_TRUE(w.openFile(write("black.mox", std::vector<std::uint8_t>(7 * 12288, 0))));
+    EXPECT_EQ(w.layoutText(), "Layout: picture (a guess)");
+    EXPECT_EQ(w.frameCount(), 7u);
+    press(Qt::Key_Space);
+    press(Qt::Key_End);
+    press(Qt::Key_L, Qt::ControlModifier);
+    EXPECT_EQ(w.layoutText(), "Layout: video");
+    EXPECT_EQ(w.frameCount(), 6u);
+    EXPECT_EQ(w.currentFrame(), 5u);  // the same frame, or the last there is
+    EXPECT_EQ(w.statusText(), "Read as video: 6 frames");
+    press(Qt::Key_L, Qt::ControlModifier);
+    EXPECT_EQ(w.layoutText(), "Layout: picture");
+    EXPECT_EQ(w.frameCount(), 7u);
+
+    // A video file with bytes left over, played on through the switch.
+    std::vector<std::uint8_t> video = videoFile(3, tableWord, frameSample);
+    video.insert(video.end(), 100, 0);
+    ASSERT_TRUE(w.openFile(write("clip.mox", video)));
+    EXPECT_EQ(w.layoutText(), "Layout: video");
+    EXPECT_EQ(w.factsText(), "100 bytes after the last whole frame are left out");
+    press(Qt::Key_L, Qt::ControlModifier);
+    EXPECT_EQ(w.layoutText(), "Layout: picture");
+    EXPECT_EQ(w.factsText(), "6244 bytes after the last whole frame are left out");
+    EXPECT_TRUE(w.isPlaying());
+
+    // One picture record cannot be read as video: the file stays as it was.
+    ASSERT_TRUE(w.openFile(write("one.mox", pictureFile(1, tableWord))));
+    press(Qt::Key_L, Qt::ControlModifier);
+    EXPECT_EQ(w.statusText(), QString::fromStdString((dir / "one.mox").string())
+                                  + ": 12288 bytes are less than one video record (14336 bytes)");
+    EXPECT_EQ(w.layoutText(), "Layout: picture");
+    EXPECT_TRUE(w.hasFile());
+}
+
+TEST_F(Window, AFileReplacedOnDiskPlaysOnFromTheSameFrame)
+{
+    PlayerWindow& w = make();
+    const QString path = write("clip.mox", videoFile(20, tableWord, frameSample));
+    ASSERT_TRUE(w.openFile(path));
+    sound.played = 200000;  // frame 6
+    w.tick();
+    ASSERT_EQ(w.currentFrame(), 6u);
+    // Converted again: a new file under the old name, here without sound
+    // and longer.
+    std::filesystem::remove(path.toStdString());
+    write("clip.mox", pictureFile(30, [](std::uint32_t i) { return kWords[(i + 1) % 5]; }));
+    sound.played = 233334;  // frame 7 of the old clock
+    w.tick();
+    ASSERT_TRUE(w.hasFile());
+    EXPECT_EQ(w.frameCount(), 30u);
+    EXPECT_EQ(w.layoutText(), "Layout: picture");
+    EXPECT_EQ(w.currentFrame(), 7u);
+    EXPECT_EQ(shownColour(), kShown[8 % 5]);
+    EXPECT_EQ(w.statusText(), "clip.mox was replaced: reloaded at frame 8");
+    EXPECT_TRUE(w.isPlaying());
+    EXPECT_FALSE(w.soundIsPlaying());
+    // The steady clock now leads, from that frame.
+    clock.elapsed = 100000;
+    w.tick();
+    EXPECT_EQ(w.currentFrame(), 10u);
+
+    // Replaced by a shorter file: the last frame there is.
+    std::filesystem::remove(path.toStdString());
+    write("clip.mox", pictureFile(4, tableWord));
+    w.stepForward();
+    ASSERT_TRUE(w.hasFile());
+    EXPECT_EQ(w.currentFrame(), 3u);
+}
+
 TEST_F(Window, TheSliderScrubs)
 {
     PlayerWindow& w = make();
@@ -283,6 +405,30 @@ TEST_F(Window, TheSliderScrubs)
     w.slider()->setSliderDown(false);
     EXPECT_TRUE(w.isPlaying());
     EXPECT_EQ(w.currentFrame(), 3u);
+}
+
+TEST_F(Window, AClickOnTheSliderGoesToTheFrameUnderIt)
+{
+    PlayerWindow& w = make();
+    ASSERT_TRUE(w.openFile(write("clip.mox", pictureFile(101, tableWord))));
+    w.pause();
+    for (int zoom : {2, 4, 7}) {
+        w.setZoom(zoom);
+        QApplication::processEvents();
+        // As wide as the window, less its margins of 6 on each side.
+        EXPECT_EQ(w.slider()->width(), w.centralWidget()->width() - 12) << zoom;
+    }
+    QSlider& slider = *w.slider();
+    // Frames 0 to 100: a click at a quarter of the way lands near 25. The
+    // handle's own width makes the ends a little short, hence the margin.
+    const std::pair<double, int> clicks[] = {{0.5, 50}, {0.25, 25}, {0.75, 75}, {0.1, 10}, {0.9, 90}};
+    for (const auto& [fraction, frame] : clicks) {
+        QTest::mouseClick(&slider, Qt::LeftButton, Qt::NoModifier,
+                          QPoint(static_cast<int>(slider.width() * fraction), slider.height() / 2));
+        EXPECT_NEAR(static_cast<double>(w.currentFrame()), frame, 2.0) << fraction;
+        EXPECT_EQ(slider.value(), static_cast<int>(w.currentFrame()));
+    }
+    EXPECT_FALSE(w.isPlaying());
 }
 
 TEST_F(Window, ZoomIsWholeSharpAndBlackAround)
@@ -326,6 +472,84 @@ TEST_F(Window, ZoomIsWholeSharpAndBlackAround)
     EXPECT_EQ(w.zoom(), 1);
 }
 
+// Run at screen scales 1, 1.5 and 2 (QT_SCALE_FACTOR; MOX_TEST_SCALE says
+// which, so that the test knows the scale took).
+TEST_F(Window, EveryPixelIsASquareOfOneSizeAtEveryZoom)
+{
+    // A checkerboard of white and red, so that each pixel's edges show.
+    std::vector<std::uint8_t> record(12288);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 96; ++x) {
+            const std::uint16_t word = (x + y) % 2 == 0 ? 0xFFFF : 0x001F;
+            record[2 * (y * 96 + x)] = static_cast<std::uint8_t>(word >> 8);
+            record[2 * (y * 96 + x) + 1] = static_cast<std::uint8_t>(word);
+        }
+    PlayerWindow& w = make();
+    if (const char* scale = std::getenv("MOX_TEST_SCALE")) {
+        ASSERT_DOUBLE_EQ(w.devicePixelRatioF(), std::atof(scale));
+    }
+    ASSERT_TRUE(w.openFile(write("board.mox", record)));
+    w.pause();
+    int zoom = 1;
+    for (;; ++zoom) {
+        w.setZoom(zoom);
+        if (w.zoom() != zoom)
+            break;
+        SCOPED_TRACE(zoom);
+        QApplication::processEvents();
+        const QRect r = w.view()->frameRect();
+        ASSERT_EQ(r.size(), QSize(96 * zoom, 64 * zoom));
+        const QImage shot = w.view()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_TRUE(shot.rect().contains(r)) << shot.width() << "x" << shot.height();
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(shot.constScanLine(y));
+            for (int x = r.left(); x <= r.right(); ++x) {
+                const bool white = ((x - r.left()) / zoom + (y - r.top()) / zoom) % 2 == 0;
+                ASSERT_EQ(line[x] & 0xFFFFFF, white ? 0xFFFFFFu : 0xFF0000u) << "x " << x << " y " << y;
+            }
+        }
+        // Black all round, right up to the frame.
+        const auto black = [&shot](int x, int y) {
+            return !shot.rect().contains(x, y) || (shot.pixel(x, y) & 0xFFFFFF) == 0u;
+        };
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            ASSERT_TRUE(black(r.left() - 1, y)) << y;
+            ASSERT_TRUE(black(r.right() + 1, y)) << y;
+        }
+        for (int x = r.left(); x <= r.right(); ++x) {
+            ASSERT_TRUE(black(x, r.top() - 1)) << x;
+            ASSERT_TRUE(black(x, r.bottom() + 1)) << x;
+        }
+    }
+    // Up to 8 times the frame in Qt's scaled pixels.
+    EXPECT_EQ(zoom - 1, static_cast<int>(std::lround(8 * w.devicePixelRatioF())));
+}
+
+TEST_F(Window, ZoomingOutReturnsToTheSizeZoomingInHad)
+{
+    PlayerWindow& w = make();
+    ASSERT_TRUE(w.openFile(write("clip.mox", pictureFile(3, tableWord))));
+    w.pause();
+    const qreal scale = w.devicePixelRatioF();
+    w.setZoom(1);
+    QTest::qWait(50);  // the controls settle
+    std::vector<QSize> sizes;
+    for (int zoom = 1; zoom <= 8; ++zoom) {
+        w.setZoom(zoom);
+        QApplication::processEvents();
+        sizes.push_back(w.size());
+        // No black bands above and below: the frame fills the height.
+        EXPECT_EQ(w.view()->height(), FrameView::sizeFor(zoom, scale).height()) << zoom;
+    }
+    for (int zoom = 7; zoom >= 1; --zoom) {
+        w.zoomOut();
+        QApplication::processEvents();
+        ASSERT_EQ(w.zoom(), zoom);
+        EXPECT_EQ(w.size(), sizes[zoom - 1]) << zoom;
+        EXPECT_EQ(w.view()->height(), FrameView::sizeFor(zoom, scale).height()) << zoom;
+    }
+}
+
 TEST_F(Window, ADroppedFileOpens)
 {
     PlayerWindow& w = make();
@@ -352,7 +576,6 @@ TEST_F(Window, ADroppedFileOpens)
 TEST_F(Window, AFileThatIsNoMox)
 {
     PlayerWindow& w = make();
-    ASSERT_TRUE(w.openFile(write("clip.mox", pictureFile(3, tableWord))));
     const QString text = write("notes.txt", std::vector<std::uint8_t>(300, 'x'));
     EXPECT_FALSE(w.openFile(text));
     const QString message = text + ": not a .mox file: 300 bytes are less than one frame (12288 bytes)";
@@ -373,6 +596,85 @@ TEST_F(Window, AFileThatIsNoMox)
     ASSERT_TRUE(w.openFile(write("good.mox", pictureFile(2, tableWord))));
     EXPECT_EQ(shownColour(), kShown[0]);
     EXPECT_TRUE(w.view()->text().isEmpty());
+}
+
+TEST_F(Window, AMistakenOpenOrDropKeepsTheFileShown)
+{
+    PlayerWindow& w = make();
+    ASSERT_TRUE(w.openFile(write("clip.mox", pictureFile(5, tableWord))));
+    press(Qt::Key_Right);
+    press(Qt::Key_Right);
+    const QString text = write("notes.txt", std::vector<std::uint8_t>(300, 'x'));
+    const QString folder = QString::fromStdString(dir.path().string());
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(folder)});
+    const std::pair<std::function<void()>, QString> mistakes[] = {
+        {[&] { EXPECT_FALSE(w.openFile(text)); },
+         text + ": not a .mox file: 300 bytes are less than one frame (12288 bytes)"},
+        {[&] { dropOn(w, data); }, folder + ": is a folder, not a .mox file"},
+    };
+    for (const auto& [mistake, message] : mistakes) {
+        SCOPED_TRACE(message.toStdString());
+        mistake();
+        EXPECT_EQ(w.statusText(), message);
+        ASSERT_TRUE(w.hasFile());
+        EXPECT_EQ(w.windowTitle(), "clip.mox — Moxplay");
+        EXPECT_EQ(w.currentFrame(), 2u);
+        EXPECT_EQ(shownColour(), kShown[2]);
+        EXPECT_TRUE(w.view()->text().isEmpty());
+        EXPECT_TRUE(w.slider()->isEnabled());
+        press(Qt::Key_Right);
+        EXPECT_EQ(w.currentFrame(), 3u);
+        press(Qt::Key_Left);
+    }
+}
+
+TEST_F(Window, NamesThatAreNotUtf8Open)
+{
+    PlayerWindow& w = make();
+    // Latin-1 bytes, as an old disk or archive leaves them: no UTF-8.
+    const std::string name = (dir / "caf\xE9 \xFF.mox").string();
+    writeFileBytes(name, pictureFile(3, tableWord));
+    const QString shown = QFile::decodeName(QByteArray::fromStdString(name));
+    // From the command line the bytes; from the Open dialog the name as Qt
+    // shows it; from a file manager's drop the bytes percent-escaped.
+    QMimeData data;
+    data.setUrls({QUrl::fromEncoded("file://" + QByteArray::fromStdString(name).toPercentEncoding("/"))});
+    const std::pair<const char*, std::function<bool()>> ways[] = {
+        {"command line", [&] { return w.openNativeFile(name); }},
+        {"Open", [&] { return w.openFile(shown); }},
+        {"drop", [&] {
+             dropOn(w, data);
+             return w.frameCount() == 3;
+         }},
+    };
+    for (const auto& [way, open] : ways) {
+        SCOPED_TRACE(way);
+        w.openFile(write("other.mox", pictureFile(7, tableWord)));
+        ASSERT_TRUE(open()) << w.statusText().toStdString();
+        EXPECT_EQ(w.frameCount(), 3u);
+        EXPECT_TRUE(w.windowTitle().startsWith("caf")) << w.windowTitle().toStdString();
+    }
+}
+
+TEST_F(Window, TheFileFactsStayBesideOtherMessages)
+{
+    sound.format.reset();
+    PlayerWindow& w = make();
+    std::vector<std::uint8_t> video = videoFile(40, tableWord, frameSample);
+    video.insert(video.end(), 100, 0);
+    ASSERT_TRUE(w.openFile(write("clip.mox", video)));
+    EXPECT_EQ(w.statusText(), "No audio device: playing without sound");
+    EXPECT_TRUE(w.factsText().endsWith("100 bytes after the last whole frame are left out"))
+        << w.factsText().toStdString();
+
+    std::vector<std::uint8_t> picture = pictureFile(2, tableWord);
+    picture.push_back(0);
+    ASSERT_TRUE(w.openFile(write("one.mox", picture)));
+    EXPECT_TRUE(w.factsText().endsWith("1 byte after the last whole frame is left out"))
+        << w.factsText().toStdString();
+    ASSERT_TRUE(w.openFile(write("whole.mox", pictureFile(2, tableWord))));
+    EXPECT_FALSE(w.factsText().contains("left out")) << w.factsText().toStdString();
 }
 
 TEST_F(Window, AFileThatVanishesWhilePlaying)

@@ -4,6 +4,8 @@
 
 #include <QPainter>
 
+#include <cmath>
+
 FrameView::FrameView(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -13,6 +15,7 @@ FrameView::FrameView(QWidget* parent) : QWidget(parent)
 void FrameView::setZoom(int zoom)
 {
     zoom_ = zoom;
+    zoomed_ = QImage();
     updateGeometry();
     update();
 }
@@ -20,6 +23,7 @@ void FrameView::setZoom(int zoom)
 void FrameView::showFrame(const QImage& frame)
 {
     frame_ = frame;
+    zoomed_ = QImage();
     text_.clear();
     update();
 }
@@ -27,8 +31,15 @@ void FrameView::showFrame(const QImage& frame)
 void FrameView::showText(const QString& text)
 {
     frame_ = QImage();
+    zoomed_ = QImage();
     text_ = text;
     update();
+}
+
+QSize FrameView::sizeFor(int zoom, qreal scale)
+{
+    return {static_cast<int>(std::ceil(kFrameWidth * zoom / scale - 1e-9)),
+            static_cast<int>(std::ceil(kFrameHeight * zoom / scale - 1e-9))};
 }
 
 QSize FrameView::sizeHint() const
@@ -38,13 +49,22 @@ QSize FrameView::sizeHint() const
 
 QSize FrameView::minimumSizeHint() const
 {
-    return {static_cast<int>(kFrameWidth) * zoom_, static_cast<int>(kFrameHeight) * zoom_};
+    return sizeFor(zoom_, devicePixelRatioF());
+}
+
+QPoint FrameView::frameCorner(QPointF origin) const
+{
+    const qreal scale = devicePixelRatioF();
+    const qreal spareX = width() * scale - static_cast<qreal>(kFrameWidth) * zoom_;
+    const qreal spareY = height() * scale - static_cast<qreal>(kFrameHeight) * zoom_;
+    // A whole device pixel, so that no column or row of the frame is split.
+    return {static_cast<int>(std::floor(origin.x() + spareX / 2 + 1e-6)) - static_cast<int>(std::floor(origin.x())),
+            static_cast<int>(std::floor(origin.y() + spareY / 2 + 1e-6)) - static_cast<int>(std::floor(origin.y()))};
 }
 
 QRect FrameView::frameRect() const
 {
-    const QSize size = minimumSizeHint();
-    return {(width() - size.width()) / 2, (height() - size.height()) / 2, size.width(), size.height()};
+    return {frameCorner(QPointF(0, 0)), QSize(static_cast<int>(kFrameWidth) * zoom_, static_cast<int>(kFrameHeight) * zoom_)};
 }
 
 void FrameView::paintEvent(QPaintEvent*)
@@ -52,10 +72,21 @@ void FrameView::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.fillRect(rect(), Qt::black);
     if (!frame_.isNull()) {
-        // Without smooth transformation the raster engine scales by
-        // repeating pixels, which is what a whole zoom needs.
+        const qreal scale = devicePixelRatioF();
+        // The frame enlarged by repeating pixels, at the painter's own
+        // scale: drawn at a whole device position it is copied, not scaled.
+        if (zoomed_.isNull()) {
+            zoomed_ = frame_.scaled(frame_.size() * zoom_, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+            zoomed_.setDevicePixelRatio(scale);
+        }
+        const QPointF origin = painter.deviceTransform().map(QPointF(0, 0));
+        const QPoint corner = frameCorner(origin);
+        // Back from device pixels, counted from the whole pixel under the
+        // widget's corner, to the painter's coordinates.
+        const QPointF at((std::floor(origin.x()) + corner.x() - origin.x()) / scale,
+                         (std::floor(origin.y()) + corner.y() - origin.y()) / scale);
         painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        painter.drawImage(frameRect(), frame_);
+        painter.drawImage(at, zoomed_);
         return;
     }
     painter.setPen(QColor(0xd0, 0xd0, 0xd0));

@@ -1,6 +1,7 @@
 #include "player_window.h"
 
 #include "frame_view.h"
+#include "native_path.h"
 #include "output_file.h"
 #include "playback_clock.h"
 #include "png_writing.h"
@@ -8,6 +9,7 @@
 #include "sound_output.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -16,7 +18,9 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMimeData>
+#include <QProxyStyle>
 #include <QScreen>
 #include <QSlider>
 #include <QStatusBar>
@@ -24,12 +28,15 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
+// Zooms count device pixels a frame pixel; the largest and the least that
+// the window starts at are these at a screen scale of 1, and grow with it.
 constexpr int kSmallestZoom = 1;
-constexpr int kLargestZoom = 8;
-constexpr int kLeastDefaultZoom = 4;
+constexpr int kLargestUnscaledZoom = 8;
+constexpr int kLeastDefaultUnscaledZoom = 4;
 
 // The playback timer only asks the clock; a few milliseconds keep each
 // frame within a small part of its 33 ms.
@@ -39,6 +46,20 @@ constexpr int kTickMilliseconds = 5;
 // which is not known before the window is shown.
 constexpr int kDecorationWidth = 16;
 constexpr int kDecorationHeight = 48;
+
+// A click on the slider's groove goes to the frame under it, as in the
+// players users know, instead of a page of frames toward it.
+class JumpingSliderStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override
+    {
+        if (hint == SH_Slider_AbsoluteSetButtons)
+            return Qt::LeftButton | Qt::MiddleButton;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
 
 QToolButton* buttonFor(QAction* action)
 {
@@ -60,12 +81,23 @@ QString counterFor(std::uint64_t frame, std::uint64_t frames)
         .arg(PlayerWindow::timeText(frames));
 }
 
-QString localFileOf(const QMimeData* data)
+std::string localFileOf(const QMimeData* data)
 {
     if (data == nullptr || !data->hasUrls() || data->urls().isEmpty())
         return {};
-    const QUrl url = data->urls().front();
-    return url.isLocalFile() ? url.toLocalFile() : QString();
+    return nativePathOf(data->urls().front());
+}
+
+Layout otherLayout(Layout layout)
+{
+    return layout == Layout::Video ? Layout::Picture : Layout::Video;
+}
+
+QString trailingText(std::uint64_t bytes)
+{
+    if (bytes == 1)
+        return PlayerWindow::tr("1 byte after the last whole frame is left out");
+    return PlayerWindow::tr("%1 bytes after the last whole frame are left out").arg(bytes);
 }
 
 }  // namespace
@@ -109,6 +141,7 @@ void PlayerWindow::buildActions()
     zoomOutAction_ = make(tr("−"), {Qt::Key_Minus, QKeySequence::ZoomOut}, &PlayerWindow::zoomOut);
     zoomInAction_ = make(tr("+"), {Qt::Key_Plus, Qt::Key_Equal, QKeySequence::ZoomIn}, &PlayerWindow::zoomIn);
     saveAction_ = make(tr("Save frame…"), {QKeySequence::Save}, &PlayerWindow::chooseSaveFrame);
+    layoutAction_ = make(tr("Layout"), {QKeySequence(Qt::CTRL | Qt::Key_L)}, &PlayerWindow::switchLayout);
     closeAction_ = make(tr("Close"), {Qt::Key_Escape, QKeySequence(Qt::CTRL | Qt::Key_Q)}, &QWidget::close);
 
     loopAction_ = new QAction(tr("Loop"), this);
@@ -135,7 +168,9 @@ void PlayerWindow::buildWidgets()
 
     slider_ = new QSlider(Qt::Horizontal);
     slider_->setFocusPolicy(Qt::NoFocus);
-    slider_->setMinimumWidth(120);
+    auto* sliderStyle = new JumpingSliderStyle(QApplication::style()->name());
+    sliderStyle->setParent(slider_);
+    slider_->setStyle(sliderStyle);
     connect(slider_, &QSlider::valueChanged, this, [this](int value) {
         if (file_ && static_cast<std::uint64_t>(value) != current_)
             seek(static_cast<std::uint64_t>(value));
@@ -174,8 +209,8 @@ void PlayerWindow::buildWidgets()
     controls->addWidget(playButton);
     controls->addWidget(buttonFor(forwardAction_));
     controls->addWidget(buttonFor(lastAction_));
-    controls->addWidget(slider_, 1);
     controls->addWidget(counter_);
+    controls->addStretch(1);
     controls->addWidget(buttonFor(loopAction_));
     controls->addWidget(buttonFor(zoomOutAction_));
     controls->addWidget(zoomLabel_);
@@ -187,25 +222,42 @@ void PlayerWindow::buildWidgets()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(view_, 1);
+    // The slider has a row of its own, as wide as the window.
+    auto* sliderRow = new QHBoxLayout;
+    sliderRow->setContentsMargins(6, 4, 6, 0);
+    sliderRow->addWidget(slider_);
+    column->addLayout(sliderRow);
     column->addLayout(controls);
     setCentralWidget(central);
-    statusBar();
+    // The facts of the file stay in view beside passing messages.
+    factsLabel_ = new QLabel;
+    factsLabel_->setTextFormat(Qt::PlainText);
+    statusBar()->addPermanentWidget(factsLabel_);
+    // The layout read, and a click (or Ctrl+L) reads the other: a user who
+    // sees noise has something to try.
+    statusBar()->addPermanentWidget(buttonFor(layoutAction_));
+}
+
+int PlayerWindow::largestZoom() const
+{
+    return static_cast<int>(std::lround(kLargestUnscaledZoom * devicePixelRatioF()));
 }
 
 int PlayerWindow::fittingZoom() const
 {
+    const int least = static_cast<int>(std::lround(kLeastDefaultUnscaledZoom * devicePixelRatioF()));
     const QScreen* screen = this->screen();
     if (screen == nullptr)
-        return kLeastDefaultZoom;
+        return least;
     const QSize room = screen->availableGeometry().size();
     // What the window needs besides the frame itself.
     const QSize chrome = sizeHint() - view_->sizeHint() + QSize(kDecorationWidth, kDecorationHeight);
-    for (int zoom = kLargestZoom; zoom > kLeastDefaultZoom; --zoom) {
-        const QSize needed = QSize(static_cast<int>(kFrameWidth) * zoom, static_cast<int>(kFrameHeight) * zoom) + chrome;
+    for (int zoom = largestZoom(); zoom > least; --zoom) {
+        const QSize needed = FrameView::sizeFor(zoom, devicePixelRatioF()) + chrome;
         if (needed.width() <= room.width() && needed.height() <= room.height())
             return zoom;
     }
-    return kLeastDefaultZoom;
+    return least;
 }
 
 int PlayerWindow::zoom() const
@@ -235,17 +287,47 @@ QString PlayerWindow::statusText() const
     return statusBar()->currentMessage();
 }
 
+QString PlayerWindow::factsText() const
+{
+    return factsLabel_->text();
+}
+
+QString PlayerWindow::layoutText() const
+{
+    return layoutAction_->text();
+}
+
 bool PlayerWindow::openFile(const QString& path, std::optional<Layout> layout)
 {
-    pause();
-    file_.reset();
-    auto opened = MoxFile::open(QFile::encodeName(path).toStdString(), layout);
+    return openNativeFile(nativePathOf(path), layout);
+}
+
+bool PlayerWindow::openNativeFile(const std::string& path, std::optional<Layout> layout)
+{
+    // The file shown stays until the new one is known to open.
+    auto opened = MoxFile::open(path, layout);
     if (auto* problem = std::get_if<std::string>(&opened)) {
-        failFile(QString::fromStdString(*problem));
+        const QString message = shownPath(*problem);
+        if (!file_)
+            view_->showText(message);
+        statusBar()->showMessage(message);
         return false;
     }
+    pause();
+    forcedLayout_ = layout;
     file_.emplace(std::move(std::get<MoxFile>(opened)));
-    setWindowTitle(tr("%1 — Moxplay").arg(QFileInfo(path).fileName()));
+    statusBar()->clearMessage();
+    showFileFacts();
+    showFrame(0);
+    updateControls();
+    if (file_)
+        play();
+    return file_.has_value();
+}
+
+void PlayerWindow::showFileFacts()
+{
+    setWindowTitle(tr("%1 — Moxplay").arg(QFileInfo(shownPath(file_->path())).fileName()));
     slider_->blockSignals(true);
     slider_->setRange(0, static_cast<int>(std::min<std::uint64_t>(file_->frames() - 1, INT32_MAX)));
     slider_->blockSignals(false);
@@ -253,15 +335,41 @@ bool PlayerWindow::openFile(const QString& path, std::optional<Layout> layout)
     // window does not grow, and the picture move, while the file plays.
     counter_->setMinimumWidth(
         counter_->fontMetrics().horizontalAdvance(counterFor(file_->frames() - 1, file_->frames())));
-    statusBar()->clearMessage();
-    if (file_->trailingBytes() > 0)
-        statusBar()->showMessage(tr("%1 bytes after the last whole frame are left out")
-                                     .arg(file_->trailingBytes()));
-    showFrame(0);
-    updateControls();
-    if (file_)
+    factsLabel_->setText(file_->trailingBytes() > 0 ? trailingText(file_->trailingBytes()) : QString());
+    layoutAction_->setText(file_->layoutGuessed() ? tr("Layout: %1 (a guess)").arg(QString::fromLatin1(layoutName(file_->layout())))
+                                                  : tr("Layout: %1").arg(QString::fromLatin1(layoutName(file_->layout()))));
+    layoutAction_->setToolTip(tr("Read the file as %1 instead (Ctrl+L)")
+                                  .arg(QString::fromLatin1(layoutName(otherLayout(file_->layout())))));
+    fitToContents();
+}
+
+void PlayerWindow::switchLayout()
+{
+    if (!file_)
+        return;
+    const bool wasPlaying = playing_;
+    const std::uint64_t frame = current_;
+    const Layout other = otherLayout(file_->layout());
+    const std::string path = file_->path();
+    if (!openNativeFile(path, other))
+        return;
+    pause();
+    seek(frame);
+    statusBar()->showMessage(tr("Read as %1: %2 frames").arg(QString::fromLatin1(layoutName(other))).arg(file_->frames()));
+    if (wasPlaying)
         play();
-    return file_.has_value();
+}
+
+bool PlayerWindow::reloadReplaced()
+{
+    auto opened = MoxFile::open(file_->path(), forcedLayout_);
+    if (!std::holds_alternative<MoxFile>(opened))
+        return false;
+    // The sound feed reads the file that goes.
+    stopSound();
+    file_.emplace(std::move(std::get<MoxFile>(opened)));
+    showFileFacts();
+    return true;
 }
 
 void PlayerWindow::failFile(const QString& message)
@@ -270,6 +378,8 @@ void PlayerWindow::failFile(const QString& message)
     file_.reset();
     current_ = 0;
     setWindowTitle(QStringLiteral("Moxplay"));
+    factsLabel_->clear();
+    layoutAction_->setText(tr("Layout"));
     view_->showText(message);
     statusBar()->showMessage(message);
     updateControls();
@@ -279,26 +389,38 @@ void PlayerWindow::showFrame(std::uint64_t frame)
 {
     if (!file_)
         return;
+    // A file converted again (Reelwright, Framepack) takes the old one's
+    // name: play on in the new one, from the same frame.
+    bool reloaded = false;
     if (!file_->stillNamed()) {
-        failFile(tr("%1: is gone: it was deleted or replaced while it was open")
-                     .arg(QString::fromStdString(file_->path())));
-        return;
+        if (!reloadReplaced()) {
+            failFile(tr("%1: is gone: it was deleted or replaced while it was open").arg(shownPath(file_->path())));
+            return;
+        }
+        reloaded = true;
+        frame = std::min(frame, file_->frames() - 1);
+        statusBar()->showMessage(tr("%1 was replaced: reloaded at frame %2")
+                                     .arg(QFileInfo(shownPath(file_->path())).fileName())
+                                     .arg(frame + 1));
     }
     if (!file_->readPicture(frame, picture_)) {
-        failFile(QString::fromStdString(file_->problem()));
+        failFile(shownPath(file_->problem()));
         return;
     }
     frameToRgb(picture_.data(), rgb_);
     view_->showFrame(QImage(rgb_.data(), kFrameWidth, kFrameHeight, kRgbRowBytes, QImage::Format_RGB888).copy());
     current_ = frame;
     updateControls();
+    if (reloaded && playing_)
+        startClock(frame);
 }
 
 void PlayerWindow::updateControls()
 {
     const bool open = file_.has_value();
     const std::uint64_t frames = frameCount();
-    for (QAction* action : {playAction_, backAction_, forwardAction_, firstAction_, lastAction_, saveAction_})
+    for (QAction* action :
+         {playAction_, backAction_, forwardAction_, firstAction_, lastAction_, saveAction_, layoutAction_})
         action->setEnabled(open);
     slider_->setEnabled(open);
     playAction_->setText(playing_ ? tr("Pause") : tr("Play"));
@@ -309,7 +431,7 @@ void PlayerWindow::updateControls()
     }
     counter_->setText(open ? counterFor(current_, frames) : QString());
     zoomLabel_->setText(QStringLiteral("%1×").arg(zoom()));
-    zoomInAction_->setEnabled(zoom() < kLargestZoom);
+    zoomInAction_->setEnabled(zoom() < largestZoom());
     zoomOutAction_->setEnabled(zoom() > kSmallestZoom);
 }
 
@@ -453,19 +575,29 @@ void PlayerWindow::zoomOut()
 
 void PlayerWindow::setZoom(int zoom)
 {
-    view_->setZoom(std::clamp(zoom, kSmallestZoom, kLargestZoom));
+    view_->setZoom(std::clamp(zoom, kSmallestZoom, largestZoom()));
     updateControls();
-    // The window follows the frame's size unless the user made it fill
-    // the screen.
+    fitToContents();
+}
+
+void PlayerWindow::fitToContents()
+{
+    // The window follows the frame's and the controls' size unless the
+    // user made it fill the screen. The window's layout keeps the central
+    // widget's size hint from before until it is told that it changed:
+    // without that, a smaller frame left the window at the size of the one
+    // before, and a wider counter grew it only later.
     if (!isMaximized() && !isFullScreen()) {
-        centralWidget()->layout()->activate();
+        centralWidget()->layout()->invalidate();
+        centralWidget()->updateGeometry();
+        layout()->activate();
         resize(sizeHint());
     }
 }
 
 void PlayerWindow::chooseFile()
 {
-    const QString start = file_ ? QFileInfo(QString::fromStdString(file_->path())).absolutePath() : QString();
+    const QString start = file_ ? QFileInfo(shownPath(file_->path())).absolutePath() : QString();
     const QString path = QFileDialog::getOpenFileName(this, tr("Open a .mox file"), start,
                                                       tr(".mox files (*.mox);;All files (*)"));
     if (!path.isEmpty())
@@ -477,13 +609,25 @@ void PlayerWindow::chooseSaveFrame()
     if (!file_)
         return;
     pause();
-    const QFileInfo info(QString::fromStdString(file_->path()));
+    const QFileInfo info(shownPath(file_->path()));
     const QString suggestion = info.absolutePath() + QLatin1Char('/')
                                + QString::fromStdString(frameFileName(info.completeBaseName().toStdString() + "-", current_ + 1));
-    const QString path =
+    QString path =
         QFileDialog::getSaveFileName(this, tr("Save the frame as a PNG file"), suggestion, tr("PNG pictures (*.png)"));
-    if (!path.isEmpty())
-        saveFrame(path);
+    if (path.isEmpty())
+        return;
+    // A name typed without ".png" gets it; the dialog asked about
+    // replacing the name as typed, so a file of the new name is asked about
+    // here.
+    if (!path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive)) {
+        path += QStringLiteral(".png");
+        if (QFileInfo::exists(path)
+            && QMessageBox::question(this, tr("Save the frame as a PNG file"),
+                                     tr("%1 already exists.\nDo you want to replace it?").arg(QFileInfo(path).fileName()))
+                   != QMessageBox::Yes)
+            return;
+    }
+    saveFrame(path);
 }
 
 bool PlayerWindow::saveFrame(const QString& path)
@@ -495,9 +639,9 @@ bool PlayerWindow::saveFrame(const QString& path)
         statusBar()->showMessage(tr("%1: cannot encode the picture").arg(path));
         return false;
     }
-    OutputFile output(QFile::encodeName(path).toStdString());
-    if (!output.write(png.data(), png.size()) || !output.close()) {
-        statusBar()->showMessage(QString::fromStdString(output.problem()));
+    OutputFile output(nativePathOf(path));
+    if (!output.write(png.data(), png.size()) || !output.commit()) {
+        statusBar()->showMessage(shownPath(output.problem()));
         return false;
     }
     statusBar()->showMessage(tr("Frame %1 saved as %2").arg(current_ + 1).arg(path));
@@ -506,17 +650,17 @@ bool PlayerWindow::saveFrame(const QString& path)
 
 void PlayerWindow::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (!localFileOf(event->mimeData()).isEmpty())
+    if (!localFileOf(event->mimeData()).empty())
         event->acceptProposedAction();
 }
 
 void PlayerWindow::dropEvent(QDropEvent* event)
 {
-    const QString path = localFileOf(event->mimeData());
-    if (path.isEmpty())
+    const std::string path = localFileOf(event->mimeData());
+    if (path.empty())
         return;
     event->acceptProposedAction();
-    openFile(path);
+    openNativeFile(path);
 }
 
 void PlayerWindow::closeEvent(QCloseEvent* event)

@@ -30,8 +30,11 @@ public:
     ~PlayerWindow() override;
 
     // Opens the file and starts playing it from the first frame. When it
-    // cannot be played, the window says why and holds no file.
+    // cannot be played, the window says why and goes on with the file it
+    // had. The text is Qt's (a dialog's, a drop's); the bytes are the
+    // file's name as the system has it (the command line's).
     bool openFile(const QString& path, std::optional<Layout> layout = std::nullopt);
+    bool openNativeFile(const std::string& path, std::optional<Layout> layout = std::nullopt);
     // Writes the frame shown as a 96x64 PNG file; says how it went in the
     // status bar.
     bool saveFrame(const QString& path);
@@ -45,6 +48,10 @@ public:
     int zoom() const;
     QString counterText() const;
     QString statusText() const;
+    // What the status bar says of the file for as long as it is open: the
+    // bytes left out, and the layout read.
+    QString factsText() const;
+    QString layoutText() const;
     FrameView* view() const { return view_; }
     QSlider* slider() const { return slider_; }
 
@@ -70,6 +77,8 @@ public slots:
     void setZoom(int zoom);
     void chooseFile();
     void chooseSaveFrame();
+    // Reads the file shown in the other layout, from the same frame.
+    void switchLayout();
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -80,10 +89,14 @@ private:
     void buildActions();
     void buildWidgets();
     int fittingZoom() const;
+    int largestZoom() const;
+    void fitToContents();
     void showFrame(std::uint64_t frame);
     void startClock(std::uint64_t frame);
     void stopSound();
     void failFile(const QString& message);
+    void showFileFacts();
+    bool reloadReplaced();
     void updateControls();
     void sayOnce(bool& said, const QString& message);
 
@@ -108,6 +121,7 @@ private:
     QSlider* slider_ = nullptr;
     QLabel* counter_ = nullptr;
     QLabel* zoomLabel_ = nullptr;
+    QLabel* factsLabel_ = nullptr;
     QAction* openAction_ = nullptr;
     QAction* playAction_ = nullptr;
     QAction* backAction_ = nullptr;
@@ -119,4 +133,6 @@ private:
     QAction* zoomOutAction_ = nullptr;
     QAction* saveAction_ = nullptr;
     QAction* closeAction_ = nullptr;
+    QAction* layoutAction_ = nullptr;
+    std::optional<Layout> forcedLayout_;  // as the file was opened: none, told from it
 };
