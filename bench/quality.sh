@@ -101,3 +101,27 @@ echo "-30 dBFS tone at 8 bits, no dither: DC offset $dc steps, strongest harmoni
 read -r dc harmonic < <("$bin/quality_measure" tone "$data/tone-dither.wav" 1000)
 echo "-30 dBFS tone at 8 bits, dithered:  DC offset $dc steps, strongest harmonic $harmonic dB below the tone"
 echo "(targets with dither: DC offset under 0.05 of a step, harmonic at least 25 dB below)"
+
+# The same frame under each setting, as the display shows it (Moxplay's
+# frames) at 4x, each pixel a square: build-bench/quality/pictures/.
+pictures=$data/pictures
+mkdir -p "$pictures"
+fit="scale=96:64:force_original_aspect_ratio=decrease,pad=96:64:(ow-iw)/2:(oh-ih)/2"
+declare -A picture_setting=(
+  [today]="$default_scale:" [round]="$default_scale:/round" [dither]="$default_scale:/dither"
+  [linear]="$linear_scale:" [linear-dither]="$linear_scale:/dither"
+  [fit]="$fit:" [stretch]="scale=96:64:"
+)
+for m in gradient mandelbrot testsrc2; do
+  for s in "${!picture_setting[@]}"; do
+    filter=${picture_setting[$s]%:*} option=${picture_setting[$s]##*:}
+    work=$data/$m/picture-$s
+    rm -rf "$work" && mkdir -p "$work"
+    "${ff[@]}" -ss 1.5 -i "$data/$m.mp4" -frames:v 1 -vf "$filter" -f image2 -update 1 "$work/f00001.png"
+    "$bin/Framepack" ${option:+"$option"} "$work/f00001.png" "$work/f.mox" >/dev/null
+    "$bin/Moxplay" --frames "$work/shown" "$work/f.mox" >/dev/null
+    "${ff[@]}" -i "$work/shown00001.png" -vf scale=iw*4:ih*4:flags=neighbor "$pictures/$m-$s.png"
+  done
+done
+echo
+echo "Frames at 4x under each setting: $pictures"
