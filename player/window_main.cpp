@@ -17,5 +17,7 @@ int runWindow(int argc, char** argv, const Invocation& invocation)
     window.show();
     if (!invocation.file.empty())
         window.openNativeFile(invocation.file, invocation.layout);
+    if (invocation.files.size() == 2)
+        window.openComparedNativeFile(invocation.files[1]);
     return QApplication::exec();
 }

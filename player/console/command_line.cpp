@@ -68,8 +68,9 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments)
 
     if (invocation.help)
         return {invocation, {}};
-    if (files.size() > 1 && (invocation.window() || invocation.framesPrefix || invocation.soundPath))
-        return wrong("one .mox file at a time (--info alone takes several)");
+    // The window shows two files side by side; --info takes several.
+    if ((files.size() > 2 && invocation.window()) || (files.size() > 1 && (invocation.framesPrefix || invocation.soundPath)))
+        return wrong("one .mox file at a time (the window compares two, --info takes several)");
     if (!files.empty())
         invocation.file = files.front();
     invocation.files = files;
@@ -85,8 +86,10 @@ std::string helpText()
     return R"(Moxplay: plays a .mox file as the 96x64 display shows it, with its sound,
 and turns it back into pictures and a WAV file.
 
-  Moxplay [--layout video|picture] [FILE.mox]
-      Opens the player window (with the file, if one is given).
+  Moxplay [--layout video|picture] [FILE.mox [OTHER.mox]]
+      Opens the player window (with the file, if one is given). With a
+      second file, shows it beside the first at the same frame and zoom,
+      to compare two conversions by eye; the sound is the first file's.
   Moxplay [--layout video|picture] --info FILE.mox...
       Prints a block for each file, one fact a line: "file: FILE.mox",
       "layout: video" or "layout: picture", "layout guessed: ..." when

@@ -15,7 +15,7 @@ struct Invocation {
     std::optional<std::string> soundPath;     // --sound OUT.wav
     std::optional<Layout> layout;             // none: told from the file
     std::string file;                         // may be empty for the window alone
-    std::vector<std::string> files;           // --info takes several; else the one file
+    std::vector<std::string> files;           // --info takes several, the window two; else the one file
 
     // No console job asked for: the window opens.
     bool window() const { return !help && !info && !framesPrefix && !soundPath; }

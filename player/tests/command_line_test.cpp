@@ -26,6 +26,8 @@ TEST(CommandLine, WhatEachAsksFor)
          "clip.mox"},
         {{"--info", "--", "--odd.mox"}, false, true, nullptr, nullptr, {}, "--odd.mox"},
         {{"--frames", "--info", "clip.mox"}, false, false, "--info", nullptr, {}, "clip.mox"},
+        // Two files side by side in the window.
+        {{"a.mox", "b.mox"}, true, false, nullptr, nullptr, {}, "a.mox"},
     };
     for (const Case& c : cases) {
         std::string line;
@@ -70,8 +72,10 @@ TEST(CommandLine, WrongOnes)
         {{"a.mox", "--sound"}, "--sound needs a value"},
         {{"--sound=", "a.mox"}, "--sound needs the path of the WAV file"},
         {{"--frames", "", "a.mox"}, "--frames needs a prefix for the file names"},
-        {{"a.mox", "b.mox"}, "one .mox file at a time (--info alone takes several)"},
-        {{"--info", "--frames", "f", "a.mox", "b.mox"}, "one .mox file at a time (--info alone takes several)"},
+        {{"a.mox", "b.mox", "c.mox"}, "one .mox file at a time (the window compares two, --info takes several)"},
+        {{"--info", "--frames", "f", "a.mox", "b.mox"},
+         "one .mox file at a time (the window compares two, --info takes several)"},
+        {{"--sound", "s.wav", "a.mox", "b.mox"}, "one .mox file at a time (the window compares two, --info takes several)"},
         {{"--info", "--sound", "-", "a.mox"}, "--info and --sound - would both write to standard output"},
         {{"--loop", "a.mox"}, "unknown option --loop"},
         {{"-platform", "xcb", "a.mox"}, "unknown option -platform"},

@@ -772,3 +772,34 @@ TEST_F(Window, TheRealOutputWithoutASoundServer)
     w.tick();
     EXPECT_EQ(w.currentFrame(), 15u);
 }
+
+// Two files side by side: the second at the first's frame and zoom, its own
+// colours, and where it is shorter, a line that says so; the sound stays
+// the first file's.
+TEST_F(Window, ASecondFileIsShownBesideTheFirstAtTheSameFrame)
+{
+    PlayerWindow& w = make();
+    ASSERT_TRUE(w.openFile(write("a.mox", videoFile(4, tableWord, frameSample))));
+    // b: the same pictures shifted by one colour, and only three frames.
+    const std::string b = (dir / "b.mox").string();
+    writeFileBytes(dir / "b.mox", pictureFile(3, [](std::uint32_t i) { return tableWord(i + 1); }));
+    EXPECT_FALSE(w.comparedView()->isVisible());
+    ASSERT_TRUE(w.openComparedNativeFile(b));
+    EXPECT_TRUE(w.comparedView()->isVisible());
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("a.mox | b.mox — Moxplay"));
+    w.pause();
+    for (std::uint64_t frame : {0u, 1u, 2u}) {
+        w.seek(frame);
+        EXPECT_EQ(shownColour(), kShown[frame]);
+        EXPECT_EQ(w.comparedView()->frame().pixel(40, 30), kShown[frame + 1]) << frame;
+    }
+    w.seek(3);
+    EXPECT_EQ(w.comparedView()->text(), QStringLiteral("b.mox has 3 frame(s)"));
+    for (int zoom : {2, 5}) {
+        w.setZoom(zoom);
+        EXPECT_EQ(w.comparedView()->zoom(), w.view()->zoom());
+    }
+    EXPECT_EQ(w.frameCount(), 4u);
+    EXPECT_FALSE(w.openComparedNativeFile((dir / "missing.mox").string()));
+    EXPECT_TRUE(w.statusText().contains(QStringLiteral("missing.mox"))) << w.statusText().toStdString();
+}

@@ -165,6 +165,8 @@ void PlayerWindow::buildActions()
 void PlayerWindow::buildWidgets()
 {
     view_ = new FrameView;
+    comparedView_ = new FrameView;
+    comparedView_->hide();
 
     slider_ = new QSlider(Qt::Horizontal);
     slider_->setFocusPolicy(Qt::NoFocus);
@@ -221,7 +223,11 @@ void PlayerWindow::buildWidgets()
     auto* column = new QVBoxLayout(central);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(view_, 1);
+    framesRow_ = new QHBoxLayout;
+    framesRow_->setSpacing(0);
+    framesRow_->addWidget(view_, 1);
+    framesRow_->addWidget(comparedView_, 1);
+    column->addLayout(framesRow_, 1);
     // The slider has a row of its own, as wide as the window.
     auto* sliderRow = new QHBoxLayout;
     sliderRow->setContentsMargins(6, 4, 6, 0);
@@ -250,10 +256,13 @@ int PlayerWindow::fittingZoom() const
     if (screen == nullptr)
         return least;
     const QSize room = screen->availableGeometry().size();
-    // What the window needs besides the frame itself.
-    const QSize chrome = sizeHint() - view_->sizeHint() + QSize(kDecorationWidth, kDecorationHeight);
+    // What the window needs besides the frames themselves.
+    const int views = compared_ ? 2 : 1;
+    const QSize framesHint(view_->sizeHint().width() * views, view_->sizeHint().height());
+    const QSize chrome = sizeHint() - framesHint + QSize(kDecorationWidth, kDecorationHeight);
     for (int zoom = largestZoom(); zoom > least; --zoom) {
-        const QSize needed = FrameView::sizeFor(zoom, devicePixelRatioF()) + chrome;
+        const QSize frame = FrameView::sizeFor(zoom, devicePixelRatioF());
+        const QSize needed = QSize(frame.width() * views, frame.height()) + chrome;
         if (needed.width() <= room.width() && needed.height() <= room.height())
             return zoom;
     }
@@ -325,9 +334,55 @@ bool PlayerWindow::openNativeFile(const std::string& path, std::optional<Layout>
     return file_.has_value();
 }
 
+bool PlayerWindow::openComparedNativeFile(const std::string& path)
+{
+    auto opened = MoxFile::open(path, std::nullopt);
+    if (auto* problem = std::get_if<std::string>(&opened)) {
+        statusBar()->showMessage(shownPath(*problem));
+        return false;
+    }
+    compared_.emplace(std::move(std::get<MoxFile>(opened)));
+    comparedView_->setZoom(view_->zoom());
+    comparedView_->show();
+    showTitle();
+    setZoom(fittingZoom());
+    showComparedFrame(current_);
+    return true;
+}
+
+void PlayerWindow::showTitle()
+{
+    const QString name = QFileInfo(shownPath(file_->path())).fileName();
+    if (compared_)
+        setWindowTitle(tr("%1 | %2 — Moxplay").arg(name, QFileInfo(shownPath(compared_->path())).fileName()));
+    else
+        setWindowTitle(tr("%1 — Moxplay").arg(name));
+}
+
+// The compared file at the first file's frame; where it has no such frame
+// (it is shorter), it says so in its place.
+void PlayerWindow::showComparedFrame(std::uint64_t frame)
+{
+    if (!compared_)
+        return;
+    if (frame >= compared_->frames()) {
+        comparedView_->showText(tr("%1 has %n frame(s)", nullptr, static_cast<int>(std::min<std::uint64_t>(compared_->frames(), INT32_MAX)))
+                                    .arg(QFileInfo(shownPath(compared_->path())).fileName()));
+        return;
+    }
+    PictureBytes picture{};
+    if (!compared_->readPicture(frame, picture)) {
+        comparedView_->showText(shownPath(compared_->problem()));
+        return;
+    }
+    FrameRgb rgb{};
+    frameToRgb(picture.data(), rgb);
+    comparedView_->showFrame(QImage(rgb.data(), kFrameWidth, kFrameHeight, kRgbRowBytes, QImage::Format_RGB888).copy());
+}
+
 void PlayerWindow::showFileFacts()
 {
-    setWindowTitle(tr("%1 — Moxplay").arg(QFileInfo(shownPath(file_->path())).fileName()));
+    showTitle();
     slider_->blockSignals(true);
     slider_->setRange(0, static_cast<int>(std::min<std::uint64_t>(file_->frames() - 1, INT32_MAX)));
     slider_->blockSignals(false);
@@ -409,6 +464,7 @@ void PlayerWindow::showFrame(std::uint64_t frame)
     }
     frameToRgb(picture_.data(), rgb_);
     view_->showFrame(QImage(rgb_.data(), kFrameWidth, kFrameHeight, kRgbRowBytes, QImage::Format_RGB888).copy());
+    showComparedFrame(frame);
     current_ = frame;
     updateControls();
     if (reloaded && playing_)
@@ -576,6 +632,7 @@ void PlayerWindow::zoomOut()
 void PlayerWindow::setZoom(int zoom)
 {
     view_->setZoom(std::clamp(zoom, kSmallestZoom, largestZoom()));
+    comparedView_->setZoom(view_->zoom());
     updateControls();
     fitToContents();
 }
@@ -588,6 +645,7 @@ void PlayerWindow::fitToContents()
     // without that, a smaller frame left the window at the size of the one
     // before, and a wider counter grew it only later.
     if (!isMaximized() && !isFullScreen()) {
+        framesRow_->invalidate();
         centralWidget()->layout()->invalidate();
         centralWidget()->updateGeometry();
         layout()->activate();

@@ -16,6 +16,7 @@
 class FrameView;
 class PlaybackClock;
 class QAction;
+class QHBoxLayout;
 class QLabel;
 class QSlider;
 class SoundFeed;
@@ -35,6 +36,11 @@ public:
     // file's name as the system has it (the command line's).
     bool openFile(const QString& path, std::optional<Layout> layout = std::nullopt);
     bool openNativeFile(const std::string& path, std::optional<Layout> layout = std::nullopt);
+    // Shows a second file beside the first, at the same frame and zoom, so
+    // that two conversions of one movie can be compared by eye; the sound
+    // stays the first file's. False, with the reason in the status bar,
+    // when it cannot be read.
+    bool openComparedNativeFile(const std::string& path);
     // Writes the frame shown as a 96x64 PNG file; says how it went in the
     // status bar.
     bool saveFrame(const QString& path);
@@ -53,6 +59,7 @@ public:
     QString factsText() const;
     QString layoutText() const;
     FrameView* view() const { return view_; }
+    FrameView* comparedView() const { return comparedView_; }
     QSlider* slider() const { return slider_; }
 
     // The time of a frame count at 30 frames a second, "m:ss.mmm" (with the
@@ -92,6 +99,8 @@ private:
     int largestZoom() const;
     void fitToContents();
     void showFrame(std::uint64_t frame);
+    void showComparedFrame(std::uint64_t frame);
+    void showTitle();
     void startClock(std::uint64_t frame);
     void stopSound();
     void failFile(const QString& message);
@@ -104,6 +113,7 @@ private:
     std::unique_ptr<SoundOutput> sound_;
     std::unique_ptr<SoundFeed> feed_;
     std::optional<MoxFile> file_;
+    std::optional<MoxFile> compared_;
 
     PictureBytes picture_{};
     FrameRgb rgb_{};
@@ -118,6 +128,8 @@ private:
     QTimer timer_;
 
     FrameView* view_ = nullptr;
+    FrameView* comparedView_ = nullptr;  // shown only beside a compared file
+    QHBoxLayout* framesRow_ = nullptr;
     QSlider* slider_ = nullptr;
     QLabel* counter_ = nullptr;
     QLabel* zoomLabel_ = nullptr;
