@@ -58,15 +58,21 @@ public:
 
     void Take(std::string_view chunk)
     {
-        for (const OutputLine& line : lines_.Feed(chunk))
+        for (const OutputLine& line : lines_.Feed(chunk)) {
+            namedSound_ = namedSound_ || NamesAnAudioStream(line.bytes);
             if (!line.replaceable)
                 Add(ToolText(line.bytes));
+        }
     }
+
+    bool NamedSound() const { return namedSound_; }
 
     void End(int status)
     {
-        if (auto last = lines_.Finish())
+        if (auto last = lines_.Finish()) {
+            namedSound_ = namedSound_ || NamesAnAudioStream(last->bytes);
             Add(ToolText(last->bytes));
+        }
         Add(ExitStatusText(status));
     }
 
@@ -89,6 +95,7 @@ private:
     QPlainTextEdit& log_;
     QTextCursor cursor_;
     OutputLines lines_;
+    bool namedSound_ = false;
 };
 
 }  // namespace
@@ -329,6 +336,11 @@ CJobWindow::CJobWindow(QWidget* owner, JobClock clock) : window_(std::make_uniqu
 
 CJobWindow::~CJobWindow() = default;
 
+void CJobWindow::LogNote(const CString& note)
+{
+    window_->Log().appendPlainText(mfc::toQString(note));
+}
+
 void CJobWindow::Delete(const DeleteCommand& command)
 {
     window_->LogCommand(command.commandLine);
@@ -351,7 +363,7 @@ CJobWindow::Statuses CJobWindow::RunSideBySide(const ToolCommand& side, const To
                                                const char16_t* step)
 {
     if (window_->Cancelled())
-        return {-1, -1};
+        return {-1, -1, false};
     window_->LogCommand(side.commandLine);
     LogSection sideLog(window_->Log());
     window_->LogCommand(main.commandLine);
@@ -365,7 +377,7 @@ CJobWindow::Statuses CJobWindow::RunSideBySide(const ToolCommand& side, const To
     const int sideStatus = sideTool.Wait();
     sideLog.End(sideStatus);
     window_->EndStep(mainStatus);
-    return {sideStatus, mainStatus};
+    return {sideStatus, mainStatus, sideLog.NamedSound()};
 }
 
 bool CJobWindow::Cancelled() const

@@ -27,6 +27,9 @@ public:
     CJobWindow(const CJobWindow&) = delete;
     CJobWindow& operator=(const CJobWindow&) = delete;
 
+    // A line of the job's own in the log.
+    void LogNote(const CString& note);
+
     // Logs the command line, then deletes what it names.
     void Delete(const DeleteCommand& command);
 
@@ -40,9 +43,12 @@ public:
     // output goes into the log under its own command line; the main tool's
     // comes below and drives the status line and the bar. A main tool that
     // fails stops the side tool, whose work nothing will use then.
+    // sideNamedSound: the side tool's output named an audio stream (ffmpeg
+    // lists the streams it reads), so it had sound to work on.
     struct Statuses {
         int side;
         int main;
+        bool sideNamedSound;
     };
     Statuses RunSideBySide(const ToolCommand& side, const ToolCommand& main, const char16_t* step);
 

@@ -43,5 +43,23 @@ CString ErrorText(int error);
 
 // Puts the file at from in the place of to in one step, whatever to held:
 // at no moment is there no file at to. Both must lie on one file system.
+// The file keeps the permission bits of the file it replaces (a first one
+// keeps its own), and is on the disk, data and name, when this returns: a
+// power cut afterwards leaves the new file, one before it the old one, on
+// file systems that do not write data before renames too (vfat, exFAT, XFS).
 // Returns 0, or the system's error number.
 int MoveFileOver(const CString& from, const CString& to);
+
+// The file a write to path reaches: path itself or, where path is a
+// symbolic link, the file at the end of its links (which need not exist).
+// A relative link is read from the link's own folder.
+CString FinalTargetOf(const CString& path);
+
+// 0 when this process may write the file or folder at path (in a folder:
+// make and remove files), or when nothing is there; otherwise the system's
+// error number, such as EACCES for a write-protected file or EROFS.
+int WriteErrorOf(const CString& path);
+
+// Whether a file of this name can be made in the folder: false when the
+// name is longer than the folder's file system allows.
+bool NameFitsIn(const CString& folder, const CString& name);

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <csignal>
 #include <set>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <string>
 #include <vector>
@@ -242,7 +243,11 @@ TEST_F(Conversion, ASecondJobClearsTheFirstJobsFilesOfThatBaseName)
     ASSERT_EQ(Convert((folder / "clip.mp4").string(), true).size(), 1u);
     ASSERT_TRUE(fs::exists(folder / "temp" / "clip.wav"));
     WriteFile(folder / "temp" / "clip00999.png", "stale");
-    WriteFile(folder / "temp" / "other00001.png", "another movie's");
+    WriteFile(folder / "temp" / "clip123456.png", "stale");
+    // The user's own pictures, whose names merely begin with the base name.
+    const char* const theUsers[] = {"other00001.png", "clip-poster.png", "clipart.png", "clip 2 holiday.png"};
+    for (const char* name : theUsers)
+        WriteFile(folder / "temp" / name, "the user's own");
 
     const std::vector<Box> boxes = Convert((folder / "clip.mp4").string(), false);
 
@@ -250,9 +255,91 @@ TEST_F(Conversion, ASecondJobClearsTheFirstJobsFilesOfThatBaseName)
     EXPECT_EQ(boxes[0].text, Finished());
     EXPECT_FALSE(fs::exists(folder / "temp" / "clip.wav"));
     EXPECT_FALSE(fs::exists(folder / "temp" / "clip00999.png"));
-    EXPECT_TRUE(fs::exists(folder / "temp" / "other00001.png"));
+    EXPECT_FALSE(fs::exists(folder / "temp" / "clip123456.png"));
+    for (const char* name : theUsers)
+        EXPECT_EQ(ReadAll(folder / "temp" / name), "the user's own") << name;
     ExpectMoxOfFrames(folder / "clip.mox", folder / "temp", "clip", false);
 }
+
+struct ReplacedMoxCase {
+    const char* name;
+    // Makes what lies at movies/clip.mox before the job, and says where the
+    // new .mox must end up, below the movie folder.
+    const char* (*prepare)(const fs::path& folder);
+    fs::perms mode;  // of the new .mox
+};
+
+void PrintTo(const ReplacedMoxCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+const ReplacedMoxCase kReplacedMoxes[] = {
+    // The link stays; the file it points to is replaced.
+    {"link",
+     [](const fs::path& folder) {
+         fs::create_directory(folder / "device");
+         WriteFile(folder / "device" / "clip.mox", "the earlier one");
+         fs::create_symlink("device/clip.mox", folder / "clip.mox");
+         return "device/clip.mox";
+     },
+     fs::perms(0644)},
+    {"link_to_nothing_yet",
+     [](const fs::path& folder) {
+         fs::create_directory(folder / "device");
+         fs::create_symlink(folder / "device" / "clip.mox", folder / "clip.mox");
+         return "device/clip.mox";
+     },
+     fs::perms(0644)},
+    // The new file keeps the earlier one's protection.
+    {"private",
+     [](const fs::path& folder) {
+         WriteFile(folder / "clip.mox", "the earlier one");
+         fs::permissions(folder / "clip.mox", fs::perms(0600));
+         return "clip.mox";
+     },
+     fs::perms(0600)},
+    {"readable_by_all",
+     [](const fs::path& folder) {
+         WriteFile(folder / "clip.mox", "the earlier one");
+         fs::permissions(folder / "clip.mox", fs::perms(0664));
+         return "clip.mox";
+     },
+     fs::perms(0664)},
+    // A first .mox gets the umask's (022 here).
+    {"first", [](const fs::path&) { return "clip.mox"; }, fs::perms(0644)},
+};
+
+class ReplacedMox : public Conversion, public testing::WithParamInterface<ReplacedMoxCase> {};
+
+TEST_P(ReplacedMox, KeepsTheLinkAndTheProtection)
+{
+    const ReplacedMoxCase& c = GetParam();
+    const fs::path folder = root.path() / "movies";
+    fs::create_directory(folder);
+    MakeMovie(folder / "clip.mp4", "160x120", 1, true);
+    const fs::path written = folder / c.prepare(folder);
+    const bool wasLink = fs::is_symlink(folder / "clip.mox");
+    const fs::path linkTarget = wasLink ? fs::read_symlink(folder / "clip.mox") : fs::path();
+
+    const mode_t umask = ::umask(022);
+    const std::vector<Box> boxes = Convert((folder / "clip.mp4").string(), true);
+    ::umask(umask);
+
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, Finished()) << boxes[0].jobLog;
+    EXPECT_EQ(fs::is_symlink(folder / "clip.mox"), wasLink);
+    if (wasLink) {
+        EXPECT_EQ(fs::read_symlink(folder / "clip.mox"), linkTarget);
+    }
+    ExpectMoxOfFrames(written, folder / "temp", "clip", true);
+    EXPECT_EQ(fs::status(written).permissions(), c.mode);
+    EXPECT_FALSE(fs::exists(written.string() + ".part"));
+    EXPECT_FALSE(fs::exists(folder / "clip.mox.part"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Conversion, ReplacedMox, testing::ValuesIn(kReplacedMoxes),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Conversion, AMoxThatCannotBePutInPlaceIsReported)
 {

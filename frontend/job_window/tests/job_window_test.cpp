@@ -267,7 +267,7 @@ TEST_F(JobWindow, DeletesAndLogsTheCleanup)
 {
     TempDir folder;
     WriteFile(folder.path() / "clip00001.png");
-    job.Delete({u"del \"work/clip*.png\" /q", Native(folder.path()), u"clip", u".png", true});
+    job.Delete({u"del \"work/clip*.png\" /q", Native(folder.path()), u"clip", u".png", 5});
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "clip00001.png"));
     EXPECT_TRUE(Log().contains(QStringLiteral("> del \"work/clip*.png\" /q")));
 }
