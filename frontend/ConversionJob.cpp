@@ -137,6 +137,10 @@ void CReelwrightDlg::OnBnClickedConvert()
         job.LogNote(NoteOfNoLocks(paths));
     job.Delete(SoundTrackCleanup(paths));
     job.Delete(FramesCleanup(paths));
+    if (job.Cancelled()) {
+        job.CloseCancelled();
+        return;
+    }
     if (SplitTheMovie(*this, job, lock, paths, withSound, currentFolder) == Next::Stop)
         return;
     if (PackTheFrames(*this, job, lock, paths, withSound, currentFolder) == Next::Stop)

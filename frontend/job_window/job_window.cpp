@@ -8,6 +8,7 @@
 
 #include <QCloseEvent>
 #include <QDialog>
+#include <QEventLoop>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,6 +24,9 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <optional>
+#include <atomic>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -182,6 +186,7 @@ public:
     {
         stepName_ = QString::fromStdU16String(step);
         stepStart_ = clock_();
+        ++toolSteps_;
         command_->setText(commandLines);
         frames_.done = 0;
         lines_ = OutputLines();
@@ -223,13 +228,33 @@ public:
 
     bool Cancelled() const { return cancelled_; }
 
+    // The clean-up runs elsewhere while this window goes on; a cancel sets stop.
+    void StartCleanup(std::atomic<bool>* stop)
+    {
+        stopCleanup_ = stop;
+        stepName_ = QStringLiteral("後片付け(Clean-up)");
+        stepStart_ = clock_();
+        cancelButton_->setEnabled(true);
+        ticker_->start();
+        ShowTime();
+    }
+
+    void EndCleanup()
+    {
+        stopCleanup_ = nullptr;
+        ticker_->stop();
+        cancelButton_->setEnabled(false);
+    }
+
     void RequestCancel()
     {
-        if (running_.empty() || cancelled_)
+        if ((running_.empty() && stopCleanup_ == nullptr) || cancelled_)
             return;
         cancelled_ = true;
         cancelButton_->setEnabled(false);
         step_->setText(QStringLiteral("中止しています(Cancelling)…"));
+        if (stopCleanup_ != nullptr)
+            *stopCleanup_ = true;
         for (ToolProcess* tool : running_)
             tool->Stop();
     }
@@ -304,8 +329,17 @@ private:
         const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(now - jobStart_);
         QString text = QStringLiteral("%1   経過(Elapsed) %2").arg(stepName_, ClockText(elapsed));
         const auto stepRan = std::chrono::duration_cast<std::chrono::milliseconds>(now - stepStart_);
-        if (const auto left = TimeLeft(stepRan, frames_.done, frames_.promised); left && !running_.empty())
+        // The first tool step splits the movie; the packing follows it.
+        auto left = toolSteps_ == 1 ? JobTimeLeftWhileSplitting(stepRan, frames_.done, frames_.promised)
+                                    : TimeLeft(stepRan, frames_.done, frames_.promised);
+        if (left && !running_.empty()) {
+            // An estimate that grows (a slower pace, a packing slower than
+            // judged) does not show: what the user reads only goes down.
+            if (shownLeft_ && *shownLeft_ < *left)
+                left = shownLeft_;
+            shownLeft_ = left;
             text += QStringLiteral("   残り(Left) %1").arg(ClockText(*left));
+        }
         step_->setText(text);
     }
 
@@ -325,6 +359,9 @@ private:
     QString lastLine_;
     FrameProgress frames_;
     std::vector<ToolProcess*> running_;
+    std::atomic<bool>* stopCleanup_ = nullptr;
+    int toolSteps_ = 0;
+    std::optional<std::chrono::seconds> shownLeft_;
     bool cancelled_ = false;
     bool closable_ = false;
 };
@@ -343,8 +380,19 @@ void CJobWindow::LogNote(const CString& note)
 
 void CJobWindow::Delete(const DeleteCommand& command)
 {
+    if (window_->Cancelled())
+        return;
     window_->LogCommand(command.commandLine);
-    DeleteFiles(command);
+    std::atomic<bool> stop = false;
+    QEventLoop loop;
+    window_->StartCleanup(&stop);
+    std::thread cleanup([&] {
+        DeleteFiles(command, stop);
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec();
+    cleanup.join();
+    window_->EndCleanup();
 }
 
 int CJobWindow::Run(const ToolCommand& command, const char16_t* step)

@@ -30,7 +30,9 @@ public:
     // A line of the job's own in the log.
     void LogNote(const CString& note);
 
-    // Logs the command line, then deletes what it names.
+    // Logs the command line, then deletes what it names, as a step of the
+    // job: the window repaints meanwhile and 中止(Cancel) stops it. Nothing
+    // is deleted once the job is cancelled.
     void Delete(const DeleteCommand& command);
 
     // Logs the command line, runs the tool to its end with its output in the

@@ -1,5 +1,6 @@
 #include "file_system.h"
 
+#include "cstring_native.h"
 #include "cstring_qt.h"
 
 #include <QFile>
@@ -9,6 +10,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
@@ -74,12 +77,12 @@ bool IsDeletable(int folder, const char* name)
 
 std::string NativePath(const CString& path)
 {
-    return QFile::encodeName(mfc::toQString(path)).toStdString();
+    return mfc::toNativeBytes(path);
 }
 
 CString PathFromNative(const std::string& native)
 {
-    return mfc::fromQString(QFile::decodeName(QByteArray::fromStdString(native)));
+    return mfc::fromNativeBytes(native);
 }
 
 CString GetModuleFileName()
@@ -95,6 +98,22 @@ CString GetModuleFileName()
         }
         buffer.resize(buffer.size() * 2);
     }
+}
+
+std::vector<CString> ProgramArguments()
+{
+    // The system's own copy: Qt was given the program's name only, and the
+    // text it would make of a name that is no UTF-8 loses its bytes.
+    std::ifstream file("/proc/self/cmdline", std::ios::binary);
+    const std::string all{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    std::vector<CString> arguments;
+    std::size_t start = all.find('\0');
+    while (start != std::string::npos && start + 1 < all.size()) {
+        const std::size_t end = all.find('\0', start + 1);
+        arguments.push_back(PathFromNative(all.substr(start + 1, end - start - 1)));
+        start = end;
+    }
+    return arguments;
 }
 
 CString GetCurrentDirectory()
@@ -141,6 +160,12 @@ bool IsExecutableFile(const CString& path)
 
 int DeleteFiles(const DeleteCommand& command)
 {
+    const std::atomic<bool> never = false;
+    return DeleteFiles(command, never);
+}
+
+int DeleteFiles(const DeleteCommand& command, const std::atomic<bool>& stop)
+{
     const std::string prefix = NativePath(command.prefix);
     const std::string suffix = NativePath(command.suffix);
     DirHandle folder(::opendir(NativePath(command.folder).c_str()));
@@ -149,13 +174,18 @@ int DeleteFiles(const DeleteCommand& command)
     const int folderFd = ::dirfd(folder.get());
     std::vector<std::string> doomed;
     while (const dirent* entry = ::readdir(folder.get())) {
+        if (stop)
+            return 0;
         std::string name = entry->d_name;
         if (Matches(name, prefix, suffix, command.leastDigitsBetween) && IsDeletable(folderFd, name.c_str()))
             doomed.push_back(std::move(name));
     }
     int removed = 0;
-    for (const std::string& name : doomed)
+    for (const std::string& name : doomed) {
+        if (stop)
+            break;
         removed += ::unlinkat(folderFd, name.c_str(), 0) == 0 ? 1 : 0;
+    }
     return removed;
 }
 

@@ -6,14 +6,21 @@
 #include "cstring.h"
 #include "commands.h"
 
+#include <atomic>
 #include <string>
+#include <vector>
 
-// The bytes of a path as the system takes them.
+// The bytes of a path as the system takes them, and back: lossless for any
+// bytes, UTF-8 or not (see cstring_native.h).
 std::string NativePath(const CString& path);
 CString PathFromNative(const std::string& native);
 
 // The full path of the running program's own file, of any length.
 CString GetModuleFileName();
+
+// The arguments the program was started with, its own name left out, each
+// with its own bytes (a file manager's Open With hands over a file's path).
+std::vector<CString> ProgramArguments();
 
 // The current folder, of any length; empty when it cannot be told (it was
 // removed, or a folder above it cannot be read).
@@ -34,6 +41,10 @@ bool IsExecutableFile(const CString& path);
 
 // Carries out a DeleteCommand. Returns how many entries it removed.
 int DeleteFiles(const DeleteCommand& command);
+// The same, on any thread, giving up as soon as stop is set: a work folder
+// of an earlier long job holds a hundred thousand frames, which on a slow
+// disk take minutes to go.
+int DeleteFiles(const DeleteCommand& command, const std::atomic<bool>& stop);
 
 // Removes one file (a link as a link). False when nothing was removed.
 bool DeleteFile(const CString& path);

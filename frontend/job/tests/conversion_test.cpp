@@ -341,6 +341,23 @@ TEST_P(ReplacedMox, KeepsTheLinkAndTheProtection)
 INSTANTIATE_TEST_SUITE_P(Conversion, ReplacedMox, testing::ValuesIn(kReplacedMoxes),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A name from an old camera or another system's disk, dropped on the dialog
+// or given on the command line, reaches the tools with its own bytes.
+TEST_F(Conversion, AMovieWhoseNameIsNoUtf8Converts)
+{
+    const fs::path folder = root.path() / "movies";
+    fs::create_directory(folder);
+    const std::string base = "clip\xFF \x83\x80";
+    MakeMovie(folder / "made.mp4", "160x120", 1, true);  // ffmpeg is given the name as text
+    fs::rename(folder / "made.mp4", folder / (base + ".mp4"));
+
+    const std::vector<Box> boxes = Convert((folder / (base + ".mp4")).string(), true);
+
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, Finished()) << boxes[0].jobLog;
+    ExpectMoxOfFrames(folder / (base + ".mox"), folder / "temp", base, true);
+}
+
 TEST_F(Conversion, AMoxThatCannotBePutInPlaceIsReported)
 {
     const fs::path folder = root.path() / "movies";

@@ -134,6 +134,30 @@ TEST(ModuleFileName, IsThisProgramsFile)
     EXPECT_TRUE(IsExecutableFile(path));
 }
 
+// A name that is no UTF-8 comes back byte for byte, and names the file.
+TEST(NativePaths, KeepEveryByteOfANameThatIsNoUtf8)
+{
+    const std::string names[] = {
+        std::string("clip\xFF.mp4"),               // Latin-1 ÿ
+        std::string("\x83\x80\x81\x5B.mp4"),       // Shift_JIS ムー
+        std::string("cut \xE6\x98.mp4"),             // a character cut short
+        std::string("\xED\xA0\x80.mp4"),             // an encoded surrogate
+        std::string("\xC0\xAF.mp4"),                 // an overlong '/'
+        std::string("\xF4\x90\x80\x80.mp4"),         // past U+10FFFF
+        std::string("\xE6\x98\xA0\xFF\xF0\x9F\x8E\xAC.mp4"),  // good, bad, good
+    };
+    TempDir root;
+    for (const std::string& name : names) {
+        const std::string path = (root.path() / name).string();
+        WriteFile(path);
+        const CString text = PathFromNative(path);
+        EXPECT_EQ(NativePath(text), path);
+        EXPECT_TRUE(IsRegularFile(text)) << path;
+    }
+    // What is UTF-8 reads as its characters, what is not does not hide them.
+    EXPECT_EQ(PathFromNative("\xE6\x98\xA0\xFF"), CString(u"映\xDCFF"));
+}
+
 TEST(NativePaths, AreUtf8)
 {
     EXPECT_EQ(NativePath(u"/映画/a b.mp4"), "/\xE6\x98\xA0\xE7\x94\xBB/a b.mp4");
