@@ -235,6 +235,49 @@ TEST_F(Conversion, AMovieDroppedOnTheRealDialogConverts)
     ExpectMoxOfFrames(folder / "clip.mox", folder / "temp", "clip", true);
 }
 
+// Open With in a file manager: Reelwright MOVIE starts with the path in the
+// box (a relative one made absolute, a name that is no UTF-8 with its own
+// bytes), and Enter converts it.
+TEST_F(Conversion, TheMovieOnTheCommandLineIsInThePathBox)
+{
+    const XTools x = FindXTools();
+    if (x.xvfb.empty())
+        GTEST_SKIP() << "needs Xvfb and xdotool (scripts/install-deps.sh installs them)";
+    const fs::path folder = root.path() / "movies";
+    fs::create_directory(folder);
+    const std::string base = "open with \xFF";
+    MakeMovie(folder / "made.mp4", "160x120", 1, true);
+    fs::rename(folder / "made.mp4", folder / (base + ".mp4"));
+    struct Row {
+        const char* name;
+        fs::path argument;
+        fs::path currentFolder;
+    };
+    const Row rows[] = {
+        {"absolute", folder / (base + ".mp4"), root.path() / "cwd"},
+        {"relative", fs::path("movies") / (base + ".mp4"), root.path()},
+    };
+    XServer server(x.xvfb);
+    ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+    for (const Row& row : rows) {
+        fs::remove(folder / (base + ".mox"));
+        ASSERT_EQ(::chdir(row.currentFolder.c_str()), 0);
+        Child reelwright({(ProgramFolder() / "Reelwright").string(), row.argument.string()},
+                         EnvironmentWith({"DISPLAY=" + server.display(), "QT_QPA_PLATFORM=xcb"}));
+        ASSERT_EQ(::chdir((root.path() / "cwd").c_str()), 0);
+        // The focus starts on Convert.
+        ASSERT_TRUE(Xdotool(x.xdotool, server.display(),
+                            {"search", "--sync", "--name", "^Reelwright$", "windowfocus", "--sync", "%1", "key",
+                             "Return"}))
+            << row.name;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!fs::exists(folder / (base + ".mox")) && std::chrono::steady_clock::now() < end)
+            ::usleep(10000);
+        reelwright.End(SIGKILL);
+        ExpectMoxOfFrames(folder / (base + ".mox"), folder / "temp", base, true);
+    }
+}
+
 TEST_F(Conversion, ASecondJobClearsTheFirstJobsFilesOfThatBaseName)
 {
     const fs::path folder = root.path() / "movies";
