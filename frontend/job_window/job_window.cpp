@@ -35,6 +35,10 @@ namespace {
 constexpr int kLogLines = 20000;
 // The time shown moves on while a tool is quiet.
 constexpr std::chrono::seconds kTimeTick{1};
+// The log, the latest line and the bar change no more often than a person
+// can read them: painting each of Framepack's "Converting" lines as it comes
+// costs a real window more than the packing itself.
+constexpr std::chrono::milliseconds kShowEvery{100};
 
 QString ToolText(std::string_view toolText)
 {
@@ -146,6 +150,10 @@ public:
         ticker_ = new QTimer(this);
         ticker_->setInterval(kTimeTick);
         connect(ticker_, &QTimer::timeout, this, [this] { ShowTime(); });
+        showTimer_ = new QTimer(this);
+        showTimer_->setSingleShot(true);
+        showTimer_->setInterval(kShowEvery);
+        connect(showTimer_, &QTimer::timeout, this, [this] { ShowOutput(); });
 
         auto* buttons = new QHBoxLayout;
         buttons->addStretch(1);
@@ -202,7 +210,8 @@ public:
     void TakeOutput(std::string_view chunk)
     {
         TakeLines(lines_.Feed(chunk));
-        ShowTime();
+        if (!showTimer_->isActive())
+            showTimer_->start();
     }
 
     void EndStep(int status)
@@ -212,6 +221,8 @@ public:
         cancelButton_->setEnabled(false);
         if (auto last = lines_.Finish())
             TakeLines({std::move(*last)});
+        showTimer_->stop();
+        ShowOutput();
         // The tool's own last line, not the last progress report before it.
         status_->setText(lastLine_);
         log_->appendPlainText(ExitStatusText(status));
@@ -289,26 +300,31 @@ protected:
     }
 
 private:
-    // The lasting lines of a chunk go into the log together, which keeps
-    // thousands of "Converting" lines quick; the latest line of any kind
-    // shows below the log, so a progress report that ffmpeg rewrites in
-    // place is seen there without filling the log.
+    // The lasting lines wait and go into the log together (ShowOutput),
+    // which keeps thousands of "Converting" lines quick; the latest line of
+    // any kind shows below the log, so a progress report that ffmpeg
+    // rewrites in place is seen there without filling the log.
     void TakeLines(const std::vector<OutputLine>& lines)
     {
-        QStringList lasting;
         for (const OutputLine& line : lines) {
             QString text = ToolText(line.bytes);
             ReadProgressLine(frames_, line.bytes);
             if (!line.replaceable)
-                lasting << text;
+                lasting_ << text;
             if (!text.isEmpty())
                 lastLine_ = std::move(text);
         }
-        if (!lasting.isEmpty())
-            log_->appendPlainText(lasting.join(u'\n'));
-        if (!lines.empty())
+    }
+
+    void ShowOutput()
+    {
+        if (!lasting_.isEmpty())
+            log_->appendPlainText(lasting_.join(u'\n'));
+        lasting_.clear();
+        if (status_->text() != lastLine_)
             status_->setText(lastLine_);
         ShowProgress();
+        ShowTime();
     }
 
     void ShowProgress()
@@ -355,6 +371,8 @@ private:
     QPushButton* cancelButton_ = nullptr;
     QPushButton* closeButton_ = nullptr;
     QTimer* ticker_ = nullptr;
+    QTimer* showTimer_ = nullptr;
+    QStringList lasting_;
     OutputLines lines_;
     QString lastLine_;
     FrameProgress frames_;
