@@ -70,8 +70,10 @@ function(mox_install_file source relative permissions)
   else()
     set(modes OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
   endif()
-  cmake_path(GET path PARENT_PATH folder)
-  cmake_path(GET path FILENAME name)
+  # file(INSTALL) puts DESTDIR in front itself.
+  set(unstaged "${CMAKE_INSTALL_PREFIX}/${relative}")
+  cmake_path(GET unstaged PARENT_PATH folder)
+  cmake_path(GET unstaged FILENAME name)
   file(INSTALL "${source}" DESTINATION "${folder}" RENAME "${name}" PERMISSIONS ${modes})
   # file(INSTALL) notes the file in this function's copy of the manifest.
   set(CMAKE_INSTALL_MANIFEST_FILES ${CMAKE_INSTALL_MANIFEST_FILES} PARENT_SCOPE)

@@ -55,6 +55,15 @@ install_into "$plain" "$scratch/again.log"
 check_layout "$plain"
 grep -q 'Left alone' "$scratch/again.log" && fail "a second install found files not its own"
 
+# 1b. Staged, as the package is made: everything under DESTDIR, once.
+DESTDIR="$scratch/staged" cmake --install "$build" --prefix /usr >"$scratch/staged.log" 2>&1 \
+  || { cat "$scratch/staged.log" >&2; fail "staged install failed"; }
+for file in lib/moxtools/Reelwright share/man/man1/Reelwright.1 share/doc/moxtools/copyright \
+  share/applications/reelwright.desktop; do
+  [ -f "$scratch/staged/usr/$file" ] || fail "staged: no usr/$file"
+done
+[ ! -e "$scratch/staged/$scratch" ] || fail "staged: DESTDIR put twice in front"
+
 # 2. Blanks and %: quoted, % doubled.
 blank="$scratch/with blank 100%"
 install_into "$blank" "$scratch/blank.log"
