@@ -1,6 +1,25 @@
 #include "ReelwrightApp.h"
 
 #include "ReelwrightDlg.h"
+#include "file_system.h"
+#include "job_paths.h"
+
+namespace {
+
+// Reelwright MOVIE, as a file manager's Open With starts it: the movie goes
+// into the path box, made absolute (the job takes only paths with a folder).
+// Options, which begin with '-', are no movie.
+CString MovieOfCommandLine()
+{
+    for (const CString& argument : ProgramArguments()) {
+        if (argument.IsEmpty() || argument[0] == u'-')
+            continue;
+        return LocalPathOf(argument, GetCurrentDirectory());
+    }
+    return CString();
+}
+
+}  // namespace
 
 BEGIN_MESSAGE_MAP(CReelwrightApp, CWinAppEx)
     ON_COMMAND(ID_HELP, &CWinApp::OnHelp)
@@ -24,6 +43,7 @@ BOOL CReelwrightApp::InitInstance()
     SetRegistryKey(u"アプリケーション ウィザードで生成されたローカル アプリケーション");
 
     CReelwrightDlg dlg;
+    dlg.m_startMoviePath = MovieOfCommandLine();
     m_pMainWnd = &dlg;
     dlg.DoModal();
 

@@ -72,6 +72,8 @@ BOOL CReelwrightDlg::OnInitDialog()
     SetIcon(m_hIcon, FALSE);
 
     m_withSoundCheck.SetCheck(BST_CHECKED);
+    if (!m_startMoviePath.IsEmpty())
+        m_moviePathEdit.SetWindowText(m_startMoviePath);
 
     // A movie file dropped anywhere on the dialog goes into the path box.
     DragAcceptFiles();

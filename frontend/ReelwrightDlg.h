@@ -24,6 +24,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 public:
+    // What the path box holds when the dialog opens (Reelwright MOVIE).
+    CString m_startMoviePath;
     CEdit m_moviePathEdit;
     CButton m_withSoundCheck;
 

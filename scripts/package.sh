@@ -4,10 +4,15 @@
 # installed there into stage/ with the prefix /usr (the layout of every
 # install), and packed with dpkg-deb. The library dependencies are those
 # that dpkg-shlibdeps finds in the binaries, plus ffmpeg, which Reelwright
-# runs, and Qt's platform plugins, which Qt loads at run time.
+# runs, and the packages of the Qt plugins that Qt loads at run time (the X11
+# platform plugin, the multimedia backend), which no binary names.
 # The ffmpeg link points at Debian's ffmpeg, whatever ffmpeg this machine
 # finds first. The last line of output is the package's path.
+# Every file and folder gets its mode from here, whatever the packager's
+# umask: dpkg-deb refuses a control folder of 750, and a 640 file would be
+# unreadable to users once installed.
 set -euo pipefail
+umask 022
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build-package
 out=${1:-$build}
@@ -60,8 +65,18 @@ shlibs=$(mktemp -d)
 trap 'rm -rf "$shlibs"' EXIT
 mkdir "$shlibs/debian"
 printf 'Source: %s\n\nPackage: %s\nArchitecture: any\n' "$package" "$package" >"$shlibs/debian/control"
-libraries=$(cd "$shlibs" && dpkg-shlibdeps -O "${programs[@]}" 2>/dev/null | sed -n 's/^shlibs:Depends=//p')
-depends="$libraries, ffmpeg, qt6-qpa-plugins"
+# Its errors and warnings are shown, an error stops the script; only its
+# note that the binaries lie outside debian/ is left out, as they do here.
+shlibdeps_out=$(cd "$shlibs" && dpkg-shlibdeps -O "${programs[@]}" \
+  2> >(grep -v 'binaries to analyze should already be installed' >&2))
+libraries=$(sed -n 's/^shlibs:Depends=//p' <<<"$shlibdeps_out")
+[ -n "$libraries" ] || { echo "dpkg-shlibdeps found no libraries" >&2; exit 1; }
+depends="$libraries, ffmpeg"
+qt_plugins=/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/qt6/plugins
+for plugin in platforms/libqxcb.so multimedia/libffmpegmediaplugin.so; do
+  owner=$(dpkg -S "$qt_plugins/$plugin" | cut -d: -f1)
+  grep -Eq "(^|, )$owner( |,|$)" <<<"$depends" || depends="$depends, $owner"
+done
 
 mkdir -p "$stage/DEBIAN"
 # As dpkg-gencontrol counts it: KiB per file rounded up, one per folder or link.
@@ -74,7 +89,8 @@ control=${control//@INSTALLED_SIZE@/$installed_size}
 control=${control//@DEPENDS@/$depends}
 printf '%s\n' "$control" >"$stage/DEBIAN/control"
 (cd "$stage" && find usr -type f -print0 | sort -z | xargs -0 md5sum) >"$stage/DEBIAN/md5sums"
-chmod 644 "$stage/DEBIAN/control" "$stage/DEBIAN/md5sums"
+chmod 755 "$stage/DEBIAN"
+chmod 644 "$stage/DEBIAN/control" "$stage/DEBIAN/md5sums" "$doc/changelog.gz"
 
 mkdir -p "$out"
 deb=$out/${package}_${version}_${architecture}.deb

@@ -1,6 +1,8 @@
 // What a job checks before it creates, deletes or starts anything: that the
-// movie path names a movie file that is there, and that both tools lie
-// runnable in the program folder. Each refusal names the path as the
+// movie path names a movie file that is there, that both tools lie
+// runnable in the program folder, and that the job can write what it
+// writes: the movie folder and the work folder writable, the work folder a
+// folder, the frames' names not too long, the .mox not write-protected. Each refusal names the path as the
 // program saw it, in quotes, so that a blank at its end or a ~ (which
 // nothing expands here) can be seen.
 #pragma once
@@ -17,3 +19,11 @@ CString RefusalOf(const JobPaths& paths);
 // The message for a job whose base name another job in the work folder
 // holds (see WorkLock).
 CString RefusalOfHeldWork(const JobPaths& paths);
+
+// The message for a lock file that another user's job left in the work
+// folder: this user can neither take nor remove it.
+CString RefusalOfAnotherUsersLock(const CString& lockPath);
+
+// The log's note for a work folder whose file system takes no locks: the
+// job goes on, but cannot tell whether another runs on this name.
+CString NoteOfNoLocks(const JobPaths& paths);

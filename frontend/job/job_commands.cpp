@@ -27,17 +27,21 @@ constexpr const char16_t* kNoQuestions = u"-nostdin";
 constexpr const char16_t* kThreadsOption = u"-threads";
 constexpr const char16_t* kOneEncoderThread = u"1";
 
+// ffmpeg numbers the frames from 00001 and goes on to six digits and more
+// past 99999; what has fewer digits or anything else there is not a frame.
+constexpr int kLeastFrameDigits = 5;
+
 }  // namespace
 
 DeleteCommand SoundTrackCleanup(const JobPaths& paths)
 {
-    return {u"del " + Quoted(SoundTrackPath(paths)) + u" /q", paths.workFolder, paths.baseName, u".wav", false};
+    return {u"del " + Quoted(SoundTrackPath(paths)) + u" /q", paths.workFolder, paths.baseName, u".wav", 0};
 }
 
 DeleteCommand FramesCleanup(const JobPaths& paths)
 {
     return {u"del " + Quoted(paths.workFolder + u"/" + paths.baseName + u"*.png") + u" /q", paths.workFolder,
-            paths.baseName, u".png", true};
+            paths.baseName, u".png", kLeastFrameDigits};
 }
 
 ToolCommand SoundTrackCommand(const JobPaths& paths, const CString& currentFolder, const JobSettings& settings)

@@ -39,6 +39,7 @@ JobPaths JobPathsOf(const CString& programPath, const CString& moviePath)
     paths.baseName = BaseNameOf(moviePath);
     paths.movieFolder = MovieFolderOf(moviePath);
     paths.workFolder = paths.movieFolder + u"/temp";
+    paths.outputFile = OutputPath(paths);
     return paths;
 }
 
@@ -64,7 +65,7 @@ CString OutputPath(const JobPaths& paths)
 
 CString PartialOutputPath(const JobPaths& paths)
 {
-    return OutputPath(paths) + u".part";
+    return paths.outputFile + u".part";
 }
 
 CString LocalPathOf(const CString& path, const CString& currentFolder)

@@ -11,6 +11,10 @@ struct JobPaths {
     CString baseName;       // the movie's name without folder and extension
     CString movieFolder;    // where the .mox file goes
     CString workFolder;     // movie folder + "/temp": the frames and the sound track
+    // The file the new .mox replaces: the output path, or, where that is a
+    // link, the file the link points to, so that the link stays a link.
+    // JobPathsOf sets it to the output path; the job follows the links.
+    CString outputFile;
 };
 
 // The program file's path cut before its last '/'; unchanged when it holds none.
@@ -36,10 +40,10 @@ CString SoundTrackPath(const JobPaths& paths);   // work folder/base.wav
 CString FramesPattern(const JobPaths& paths);    // work folder/base%05d.png
 CString FirstFramePath(const JobPaths& paths);   // work folder/base00001.png
 CString OutputPath(const JobPaths& paths);       // movie folder/base.mox
-// Where Framepack writes the .mox; the job puts it over the output only
+// Where Framepack writes the .mox; the job puts it over the output file only
 // once Framepack has ended well, so the output path always holds a whole
-// .mox: the earlier one until then. Beside the output, on its file system.
-CString PartialOutputPath(const JobPaths& paths);  // movie folder/base.mox.part
+// .mox: the earlier one until then. Beside the output file, on its file system.
+CString PartialOutputPath(const JobPaths& paths);  // output file + .part
 
 // A path as the tools are given it: absolute, the current folder in front
 // of a relative one. ffmpeg reads a relative path such as "http://host/a.mp4"

@@ -1,5 +1,9 @@
 #include "job_time.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
 std::optional<std::chrono::seconds> TimeLeft(std::chrono::milliseconds stepRan, int framesDone, int framesTotal)
 {
     if (framesTotal <= 0 || framesDone <= 0 || stepRan < kFirstEstimate)
@@ -9,6 +13,20 @@ std::optional<std::chrono::seconds> TimeLeft(std::chrono::milliseconds stepRan, 
     // In milliseconds, with 64 bits: a day of frames at a day a frame fits.
     const std::int64_t left = stepRan.count() * static_cast<std::int64_t>(framesTotal - framesDone) / framesDone;
     return std::chrono::seconds((left + 999) / 1000);
+}
+
+std::optional<std::chrono::seconds> JobTimeLeftWhileSplitting(std::chrono::milliseconds stepRan, int framesDone,
+                                                              int framesTotal)
+{
+    if (!TimeLeft(stepRan, framesDone, framesTotal))
+        return std::nullopt;
+    // In milliseconds times kSplitsPerPacking, with 64 bits, so that nothing rounds.
+    const std::int64_t ran = stepRan.count();
+    const std::int64_t splitLeft =
+        ran * std::max(framesTotal - framesDone, 0) * kSplitsPerPacking / framesDone;
+    const std::int64_t packing = ran * static_cast<std::int64_t>(framesTotal) / framesDone;
+    const std::int64_t unit = 1000 * kSplitsPerPacking;
+    return std::chrono::seconds((splitLeft + packing + unit - 1) / unit);
 }
 
 QString ClockText(std::chrono::seconds time)

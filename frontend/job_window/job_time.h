@@ -16,5 +16,16 @@ std::optional<std::chrono::seconds> TimeLeft(std::chrono::milliseconds stepRan, 
 
 constexpr std::chrono::seconds kFirstEstimate{1};
 
+// The packing of a frame takes a twentieth of its splitting (ffmpeg decoding,
+// scaling and writing it): Framepack packs a minute's 1800 frames in about
+// 0.3 s, which ffmpeg takes about 6 s to split.
+constexpr int kSplitsPerPacking = 20;
+
+// The whole job's time left while the movie is split: the split's own time
+// left, and the packing of every frame the movie promises at a
+// kSplitsPerPacking-th of the split's pace. None while TimeLeft can judge nothing.
+std::optional<std::chrono::seconds> JobTimeLeftWhileSplitting(std::chrono::milliseconds stepRan, int framesDone,
+                                                              int framesTotal);
+
 // 0:07, 12:34, 1:02:03.
 QString ClockText(std::chrono::seconds time);

@@ -8,6 +8,7 @@
 
 #include <QCloseEvent>
 #include <QDialog>
+#include <QEventLoop>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,6 +24,9 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <optional>
+#include <atomic>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -31,6 +35,10 @@ namespace {
 constexpr int kLogLines = 20000;
 // The time shown moves on while a tool is quiet.
 constexpr std::chrono::seconds kTimeTick{1};
+// The log, the latest line and the bar change no more often than a person
+// can read them: painting each of Framepack's "Converting" lines as it comes
+// costs a real window more than the packing itself.
+constexpr std::chrono::milliseconds kShowEvery{100};
 
 QString ToolText(std::string_view toolText)
 {
@@ -58,15 +66,21 @@ public:
 
     void Take(std::string_view chunk)
     {
-        for (const OutputLine& line : lines_.Feed(chunk))
+        for (const OutputLine& line : lines_.Feed(chunk)) {
+            namedSound_ = namedSound_ || NamesAnAudioStream(line.bytes);
             if (!line.replaceable)
                 Add(ToolText(line.bytes));
+        }
     }
+
+    bool NamedSound() const { return namedSound_; }
 
     void End(int status)
     {
-        if (auto last = lines_.Finish())
+        if (auto last = lines_.Finish()) {
+            namedSound_ = namedSound_ || NamesAnAudioStream(last->bytes);
             Add(ToolText(last->bytes));
+        }
         Add(ExitStatusText(status));
     }
 
@@ -89,6 +103,7 @@ private:
     QPlainTextEdit& log_;
     QTextCursor cursor_;
     OutputLines lines_;
+    bool namedSound_ = false;
 };
 
 }  // namespace
@@ -135,6 +150,10 @@ public:
         ticker_ = new QTimer(this);
         ticker_->setInterval(kTimeTick);
         connect(ticker_, &QTimer::timeout, this, [this] { ShowTime(); });
+        showTimer_ = new QTimer(this);
+        showTimer_->setSingleShot(true);
+        showTimer_->setInterval(kShowEvery);
+        connect(showTimer_, &QTimer::timeout, this, [this] { ShowOutput(); });
 
         auto* buttons = new QHBoxLayout;
         buttons->addStretch(1);
@@ -175,6 +194,7 @@ public:
     {
         stepName_ = QString::fromStdU16String(step);
         stepStart_ = clock_();
+        ++toolSteps_;
         command_->setText(commandLines);
         frames_.done = 0;
         lines_ = OutputLines();
@@ -190,7 +210,8 @@ public:
     void TakeOutput(std::string_view chunk)
     {
         TakeLines(lines_.Feed(chunk));
-        ShowTime();
+        if (!showTimer_->isActive())
+            showTimer_->start();
     }
 
     void EndStep(int status)
@@ -200,6 +221,8 @@ public:
         cancelButton_->setEnabled(false);
         if (auto last = lines_.Finish())
             TakeLines({std::move(*last)});
+        showTimer_->stop();
+        ShowOutput();
         // The tool's own last line, not the last progress report before it.
         status_->setText(lastLine_);
         log_->appendPlainText(ExitStatusText(status));
@@ -216,13 +239,33 @@ public:
 
     bool Cancelled() const { return cancelled_; }
 
+    // The clean-up runs elsewhere while this window goes on; a cancel sets stop.
+    void StartCleanup(std::atomic<bool>* stop)
+    {
+        stopCleanup_ = stop;
+        stepName_ = QStringLiteral("後片付け(Clean-up)");
+        stepStart_ = clock_();
+        cancelButton_->setEnabled(true);
+        ticker_->start();
+        ShowTime();
+    }
+
+    void EndCleanup()
+    {
+        stopCleanup_ = nullptr;
+        ticker_->stop();
+        cancelButton_->setEnabled(false);
+    }
+
     void RequestCancel()
     {
-        if (running_.empty() || cancelled_)
+        if ((running_.empty() && stopCleanup_ == nullptr) || cancelled_)
             return;
         cancelled_ = true;
         cancelButton_->setEnabled(false);
         step_->setText(QStringLiteral("中止しています(Cancelling)…"));
+        if (stopCleanup_ != nullptr)
+            *stopCleanup_ = true;
         for (ToolProcess* tool : running_)
             tool->Stop();
     }
@@ -257,26 +300,31 @@ protected:
     }
 
 private:
-    // The lasting lines of a chunk go into the log together, which keeps
-    // thousands of "Converting" lines quick; the latest line of any kind
-    // shows below the log, so a progress report that ffmpeg rewrites in
-    // place is seen there without filling the log.
+    // The lasting lines wait and go into the log together (ShowOutput),
+    // which keeps thousands of "Converting" lines quick; the latest line of
+    // any kind shows below the log, so a progress report that ffmpeg
+    // rewrites in place is seen there without filling the log.
     void TakeLines(const std::vector<OutputLine>& lines)
     {
-        QStringList lasting;
         for (const OutputLine& line : lines) {
             QString text = ToolText(line.bytes);
             ReadProgressLine(frames_, line.bytes);
             if (!line.replaceable)
-                lasting << text;
+                lasting_ << text;
             if (!text.isEmpty())
                 lastLine_ = std::move(text);
         }
-        if (!lasting.isEmpty())
-            log_->appendPlainText(lasting.join(u'\n'));
-        if (!lines.empty())
+    }
+
+    void ShowOutput()
+    {
+        if (!lasting_.isEmpty())
+            log_->appendPlainText(lasting_.join(u'\n'));
+        lasting_.clear();
+        if (status_->text() != lastLine_)
             status_->setText(lastLine_);
         ShowProgress();
+        ShowTime();
     }
 
     void ShowProgress()
@@ -297,8 +345,17 @@ private:
         const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(now - jobStart_);
         QString text = QStringLiteral("%1   経過(Elapsed) %2").arg(stepName_, ClockText(elapsed));
         const auto stepRan = std::chrono::duration_cast<std::chrono::milliseconds>(now - stepStart_);
-        if (const auto left = TimeLeft(stepRan, frames_.done, frames_.promised); left && !running_.empty())
+        // The first tool step splits the movie; the packing follows it.
+        auto left = toolSteps_ == 1 ? JobTimeLeftWhileSplitting(stepRan, frames_.done, frames_.promised)
+                                    : TimeLeft(stepRan, frames_.done, frames_.promised);
+        if (left && !running_.empty()) {
+            // An estimate that grows (a slower pace, a packing slower than
+            // judged) does not show: what the user reads only goes down.
+            if (shownLeft_ && *shownLeft_ < *left)
+                left = shownLeft_;
+            shownLeft_ = left;
             text += QStringLiteral("   残り(Left) %1").arg(ClockText(*left));
+        }
         step_->setText(text);
     }
 
@@ -314,10 +371,15 @@ private:
     QPushButton* cancelButton_ = nullptr;
     QPushButton* closeButton_ = nullptr;
     QTimer* ticker_ = nullptr;
+    QTimer* showTimer_ = nullptr;
+    QStringList lasting_;
     OutputLines lines_;
     QString lastLine_;
     FrameProgress frames_;
     std::vector<ToolProcess*> running_;
+    std::atomic<bool>* stopCleanup_ = nullptr;
+    int toolSteps_ = 0;
+    std::optional<std::chrono::seconds> shownLeft_;
     bool cancelled_ = false;
     bool closable_ = false;
 };
@@ -329,10 +391,26 @@ CJobWindow::CJobWindow(QWidget* owner, JobClock clock) : window_(std::make_uniqu
 
 CJobWindow::~CJobWindow() = default;
 
+void CJobWindow::LogNote(const CString& note)
+{
+    window_->Log().appendPlainText(mfc::toQString(note));
+}
+
 void CJobWindow::Delete(const DeleteCommand& command)
 {
+    if (window_->Cancelled())
+        return;
     window_->LogCommand(command.commandLine);
-    DeleteFiles(command);
+    std::atomic<bool> stop = false;
+    QEventLoop loop;
+    window_->StartCleanup(&stop);
+    std::thread cleanup([&] {
+        DeleteFiles(command, stop);
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec();
+    cleanup.join();
+    window_->EndCleanup();
 }
 
 int CJobWindow::Run(const ToolCommand& command, const char16_t* step)
@@ -351,7 +429,7 @@ CJobWindow::Statuses CJobWindow::RunSideBySide(const ToolCommand& side, const To
                                                const char16_t* step)
 {
     if (window_->Cancelled())
-        return {-1, -1};
+        return {-1, -1, false};
     window_->LogCommand(side.commandLine);
     LogSection sideLog(window_->Log());
     window_->LogCommand(main.commandLine);
@@ -365,7 +443,7 @@ CJobWindow::Statuses CJobWindow::RunSideBySide(const ToolCommand& side, const To
     const int sideStatus = sideTool.Wait();
     sideLog.End(sideStatus);
     window_->EndStep(mainStatus);
-    return {sideStatus, mainStatus};
+    return {sideStatus, mainStatus, sideLog.NamedSound()};
 }
 
 bool CJobWindow::Cancelled() const

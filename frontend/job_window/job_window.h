@@ -27,7 +27,12 @@ public:
     CJobWindow(const CJobWindow&) = delete;
     CJobWindow& operator=(const CJobWindow&) = delete;
 
-    // Logs the command line, then deletes what it names.
+    // A line of the job's own in the log.
+    void LogNote(const CString& note);
+
+    // Logs the command line, then deletes what it names, as a step of the
+    // job: the window repaints meanwhile and 中止(Cancel) stops it. Nothing
+    // is deleted once the job is cancelled.
     void Delete(const DeleteCommand& command);
 
     // Logs the command line, runs the tool to its end with its output in the
@@ -40,9 +45,12 @@ public:
     // output goes into the log under its own command line; the main tool's
     // comes below and drives the status line and the bar. A main tool that
     // fails stops the side tool, whose work nothing will use then.
+    // sideNamedSound: the side tool's output named an audio stream (ffmpeg
+    // lists the streams it reads), so it had sound to work on.
     struct Statuses {
         int side;
         int main;
+        bool sideNamedSound;
     };
     Statuses RunSideBySide(const ToolCommand& side, const ToolCommand& main, const char16_t* step);
 

@@ -1,5 +1,7 @@
 #include "dialog_window.h"
 
+#include "cstring_native.h"
+
 #include "app.h"
 #include "dc.h"
 #include "drop_files.h"
@@ -54,12 +56,15 @@ bool isDrag(const QEvent& event)
 }
 
 // The local files a drag carries; addresses of other kinds are no files.
+// The path is taken from the address's own bytes: a name that is no UTF-8
+// comes percent-encoded, and QUrl::toLocalFile would put U+FFFD in its place.
 std::vector<CString> localFiles(const QMimeData& data)
 {
     std::vector<CString> paths;
     for (const QUrl& url : data.urls())
         if (url.isLocalFile())
-            paths.push_back(fromQString(url.toLocalFile()));
+            paths.push_back(fromNativeBytes(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1())
+                                                .toStdString()));
     return paths;
 }
 

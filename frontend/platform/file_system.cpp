@@ -1,16 +1,21 @@
 #include "file_system.h"
 
+#include "cstring_native.h"
 #include "cstring_qt.h"
 
 #include <QFile>
 #include <QString>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -22,13 +27,41 @@ struct DirCloser {
 };
 using DirHandle = std::unique_ptr<DIR, DirCloser>;
 
-bool Matches(const std::string& name, const std::string& prefix, const std::string& suffix,
-             bool anythingBetween)
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// The folder part of a native path: "." for a bare name, "/" for the root.
+std::string FolderOf(const std::string& path)
 {
-    if (!anythingBetween)
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool Matches(const std::string& name, const std::string& prefix, const std::string& suffix, int leastDigits)
+{
+    if (leastDigits <= 0)
         return name == prefix + suffix;
-    return name.size() >= prefix.size() + suffix.size() && name.starts_with(prefix)
-           && name.ends_with(suffix);
+    if (name.size() < prefix.size() + static_cast<std::size_t>(leastDigits) + suffix.size()
+        || !name.starts_with(prefix) || !name.ends_with(suffix))
+        return false;
+    const std::string_view between =
+        std::string_view(name).substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    return std::all_of(between.begin(), between.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // Only what the interpreter's del removes: files, and links as links.
@@ -44,12 +77,12 @@ bool IsDeletable(int folder, const char* name)
 
 std::string NativePath(const CString& path)
 {
-    return QFile::encodeName(mfc::toQString(path)).toStdString();
+    return mfc::toNativeBytes(path);
 }
 
 CString PathFromNative(const std::string& native)
 {
-    return mfc::fromQString(QFile::decodeName(QByteArray::fromStdString(native)));
+    return mfc::fromNativeBytes(native);
 }
 
 CString GetModuleFileName()
@@ -65,6 +98,22 @@ CString GetModuleFileName()
         }
         buffer.resize(buffer.size() * 2);
     }
+}
+
+std::vector<CString> ProgramArguments()
+{
+    // The system's own copy: Qt was given the program's name only, and the
+    // text it would make of a name that is no UTF-8 loses its bytes.
+    std::ifstream file("/proc/self/cmdline", std::ios::binary);
+    const std::string all{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    std::vector<CString> arguments;
+    std::size_t start = all.find('\0');
+    while (start != std::string::npos && start + 1 < all.size()) {
+        const std::size_t end = all.find('\0', start + 1);
+        arguments.push_back(PathFromNative(all.substr(start + 1, end - start - 1)));
+        start = end;
+    }
+    return arguments;
 }
 
 CString GetCurrentDirectory()
@@ -111,6 +160,12 @@ bool IsExecutableFile(const CString& path)
 
 int DeleteFiles(const DeleteCommand& command)
 {
+    const std::atomic<bool> never = false;
+    return DeleteFiles(command, never);
+}
+
+int DeleteFiles(const DeleteCommand& command, const std::atomic<bool>& stop)
+{
     const std::string prefix = NativePath(command.prefix);
     const std::string suffix = NativePath(command.suffix);
     DirHandle folder(::opendir(NativePath(command.folder).c_str()));
@@ -119,13 +174,18 @@ int DeleteFiles(const DeleteCommand& command)
     const int folderFd = ::dirfd(folder.get());
     std::vector<std::string> doomed;
     while (const dirent* entry = ::readdir(folder.get())) {
+        if (stop)
+            return 0;
         std::string name = entry->d_name;
-        if (Matches(name, prefix, suffix, command.anythingBetween) && IsDeletable(folderFd, name.c_str()))
+        if (Matches(name, prefix, suffix, command.leastDigitsBetween) && IsDeletable(folderFd, name.c_str()))
             doomed.push_back(std::move(name));
     }
     int removed = 0;
-    for (const std::string& name : doomed)
+    for (const std::string& name : doomed) {
+        if (stop)
+            break;
         removed += ::unlinkat(folderFd, name.c_str(), 0) == 0 ? 1 : 0;
+    }
     return removed;
 }
 
@@ -138,9 +198,61 @@ int MoveFileOver(const CString& from, const CString& to)
 {
     const std::string source = NativePath(from);
     const std::string target = NativePath(to);
-    // errno is taken at once: the strings' release may call into the system.
-    const int error = std::rename(source.c_str(), target.c_str()) == 0 ? 0 : errno;
-    return error;
+    {
+        const Descriptor file(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+        if (file.get() < 0)
+            return errno;
+        struct stat earlier {};
+        if (::stat(target.c_str(), &earlier) == 0 && S_ISREG(earlier.st_mode)
+            && ::fchmod(file.get(), earlier.st_mode & 07777) != 0)
+            return errno;
+        // The data first: a file system free to write the rename before
+        // the data would otherwise leave an empty or cut-off file there.
+        if (::fsync(file.get()) != 0)
+            return errno;
+    }
+    if (::rename(source.c_str(), target.c_str()) != 0)
+        return errno;
+    const Descriptor folder(::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() >= 0)
+        ::fsync(folder.get());
+    return 0;
+}
+
+CString FinalTargetOf(const CString& path)
+{
+    // As many links as the system itself follows in one path.
+    constexpr int kMostLinks = 40;
+    std::string current = NativePath(path);
+    for (int hop = 0; hop < kMostLinks; ++hop) {
+        struct stat status {};
+        if (::lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
+            break;
+        std::string target(static_cast<std::size_t>(status.st_size > 0 ? status.st_size : 255) + 1, '\0');
+        const ssize_t length = ::readlink(current.c_str(), target.data(), target.size());
+        if (length < 0 || static_cast<std::size_t>(length) >= target.size())
+            break;
+        target.resize(static_cast<std::size_t>(length));
+        current = target.starts_with('/') ? target : FolderOf(current) + "/" + target;
+    }
+    return PathFromNative(current);
+}
+
+int WriteErrorOf(const CString& path)
+{
+    const std::string native = NativePath(path);
+    if (::access(native.c_str(), F_OK) != 0)
+        return 0;
+    const int wanted = IsDirectory(path) ? W_OK | X_OK : W_OK;
+    return ::access(native.c_str(), wanted) == 0 ? 0 : errno;
+}
+
+bool NameFitsIn(const CString& folder, const CString& name)
+{
+    errno = 0;
+    const long longest = ::pathconf(NativePath(folder).c_str(), _PC_NAME_MAX);
+    // -1 without an error: the file system sets no limit.
+    return longest < 0 || NativePath(name).size() <= static_cast<std::size_t>(longest);
 }
 
 CString ErrorText(int error)

@@ -6,14 +6,21 @@
 #include "cstring.h"
 #include "commands.h"
 
+#include <atomic>
 #include <string>
+#include <vector>
 
-// The bytes of a path as the system takes them.
+// The bytes of a path as the system takes them, and back: lossless for any
+// bytes, UTF-8 or not (see cstring_native.h).
 std::string NativePath(const CString& path);
 CString PathFromNative(const std::string& native);
 
 // The full path of the running program's own file, of any length.
 CString GetModuleFileName();
+
+// The arguments the program was started with, its own name left out, each
+// with its own bytes (a file manager's Open With hands over a file's path).
+std::vector<CString> ProgramArguments();
 
 // The current folder, of any length; empty when it cannot be told (it was
 // removed, or a folder above it cannot be read).
@@ -34,6 +41,10 @@ bool IsExecutableFile(const CString& path);
 
 // Carries out a DeleteCommand. Returns how many entries it removed.
 int DeleteFiles(const DeleteCommand& command);
+// The same, on any thread, giving up as soon as stop is set: a work folder
+// of an earlier long job holds a hundred thousand frames, which on a slow
+// disk take minutes to go.
+int DeleteFiles(const DeleteCommand& command, const std::atomic<bool>& stop);
 
 // Removes one file (a link as a link). False when nothing was removed.
 bool DeleteFile(const CString& path);
@@ -43,5 +54,23 @@ CString ErrorText(int error);
 
 // Puts the file at from in the place of to in one step, whatever to held:
 // at no moment is there no file at to. Both must lie on one file system.
+// The file keeps the permission bits of the file it replaces (a first one
+// keeps its own), and is on the disk, data and name, when this returns: a
+// power cut afterwards leaves the new file, one before it the old one, on
+// file systems that do not write data before renames too (vfat, exFAT, XFS).
 // Returns 0, or the system's error number.
 int MoveFileOver(const CString& from, const CString& to);
+
+// The file a write to path reaches: path itself or, where path is a
+// symbolic link, the file at the end of its links (which need not exist).
+// A relative link is read from the link's own folder.
+CString FinalTargetOf(const CString& path);
+
+// 0 when this process may write the file or folder at path (in a folder:
+// make and remove files), or when nothing is there; otherwise the system's
+// error number, such as EACCES for a write-protected file or EROFS.
+int WriteErrorOf(const CString& path);
+
+// Whether a file of this name can be made in the folder: false when the
+// name is longer than the folder's file system allows.
+bool NameFitsIn(const CString& folder, const CString& name);

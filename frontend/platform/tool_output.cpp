@@ -140,3 +140,9 @@ void ReadProgressLine(FrameProgress& progress, std::string_view line)
     else if (line.starts_with(kConvertingWord))
         ++progress.done;
 }
+
+bool NamesAnAudioStream(std::string_view line)
+{
+    const std::size_t stream = line.find("Stream #");
+    return stream != std::string_view::npos && line.find(": Audio: ", stream) != std::string_view::npos;
+}

@@ -53,3 +53,7 @@ void ReadProgressLine(FrameProgress& progress, std::string_view line);
 std::optional<int> PromisedFramesOf(std::string_view line);
 // The count of ffmpeg's progress report.
 std::optional<int> FramesWrittenOf(std::string_view line);
+
+// Whether the line is one of ffmpeg's listing of an audio stream
+// ("    Stream #0:1[0x2](und): Audio: aac ..."), of its input or its output.
+bool NamesAnAudioStream(std::string_view line);

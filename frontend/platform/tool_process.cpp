@@ -1,6 +1,7 @@
 #include "tool_process.h"
 
 #include "cstring_qt.h"
+#include "file_system.h"
 
 #include <QEventLoop>
 #include <QString>
@@ -22,6 +23,15 @@ void BecomeGroupThatDiesWithParent(pid_t parent)
         ::_exit(127);
 }
 
+// QProcess hands the tool its arguments as the locale's text, which has no
+// form for a file name that is no UTF-8: the child runs the tool itself,
+// with the path's own bytes, once QProcess has set up its output. Where
+// that fails, QProcess's own exec fails the same way and reports it.
+void RunWithOwnBytes(const char* program, char* const* argv)
+{
+    ::execv(program, argv);
+}
+
 }  // namespace
 
 ToolProcess::ToolProcess(const ToolCommand& command, std::function<void(std::string_view)> onOutput)
@@ -30,6 +40,13 @@ ToolProcess::ToolProcess(const ToolCommand& command, std::function<void(std::str
     QStringList arguments;
     for (const CString& argument : command.arguments)
         arguments << mfc::toQString(argument);
+    nativeProgram_ = NativePath(command.program);
+    nativeArguments_.push_back(nativeProgram_);
+    for (const CString& argument : command.arguments)
+        nativeArguments_.push_back(NativePath(argument));
+    for (std::string& argument : nativeArguments_)
+        argv_.push_back(argument.data());
+    argv_.push_back(nullptr);
 
     killTimer_.setSingleShot(true);
     killTimer_.setTimerType(Qt::PreciseTimer);  // a coarse timer may come 5% early
@@ -44,7 +61,10 @@ ToolProcess::ToolProcess(const ToolCommand& command, std::function<void(std::str
     process_.setStandardInputFile(QProcess::nullDevice());
     process_.setProcessChannelMode(QProcess::MergedChannels);
     const pid_t parent = ::getpid();
-    process_.setChildProcessModifier([parent] { BecomeGroupThatDiesWithParent(parent); });
+    process_.setChildProcessModifier([this, parent] {
+        BecomeGroupThatDiesWithParent(parent);
+        RunWithOwnBytes(nativeProgram_.c_str(), argv_.data());
+    });
     QObject::connect(&process_, &QProcess::readyReadStandardOutput, [this] { PassOutput(); });
     QObject::connect(&process_, &QProcess::finished, [this] { TakeEnd(); });
     QObject::connect(&process_, &QProcess::errorOccurred, [this](QProcess::ProcessError error) {

@@ -14,7 +14,9 @@
 
 #include <chrono>
 #include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 #include <sys/types.h>
 
 class QEventLoop;
@@ -55,6 +57,10 @@ private:
     bool stopping_ = false;
     QEventLoop* waiting_ = nullptr;
     QTimer killTimer_;
+    // The command as the system takes it, made before the fork.
+    std::string nativeProgram_;
+    std::vector<std::string> nativeArguments_;
+    std::vector<char*> argv_;
     // Last, so that it goes first: its end may still call back into the rest.
     QProcess process_;
 };

@@ -65,6 +65,12 @@ bool IsLockedByAnother(const std::string& path)
     return ::fcntl(fd.get(), F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
 }
 
+bool IsAnotherUsers(const std::string& path)
+{
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0 && status.st_uid != ::geteuid();
+}
+
 bool Clashes(std::string_view other, std::string_view base)
 {
     return other.starts_with(base) || base.starts_with(other);
@@ -102,12 +108,22 @@ WorkLock::WorkLock(WorkLock&& other) noexcept
 
 WorkLock::~WorkLock()
 {
+    Release();
+}
+
+void WorkLock::Release()
+{
     if (fd_ < 0)
         return;
     // Removed while still held: a job that opened it meanwhile finds that
     // the file it locks is no longer the one by that name, and starts over.
     ::unlink(path_.c_str());
-    ::close(fd_);
+    ::close(std::exchange(fd_, -1));
+}
+
+CString WorkLock::PathOf(const CString& folder, const CString& baseName)
+{
+    return folder + u"/" + PathFromNative(std::string(kLockPrefix)) + baseName + PathFromNative(std::string(kLockSuffix));
 }
 
 WorkLock WorkLock::Take(const CString& folder, const CString& baseName)
@@ -118,11 +134,16 @@ WorkLock WorkLock::Take(const CString& folder, const CString& baseName)
     for (;;) {
         Descriptor fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666));
         if (fd.get() < 0)
-            return WorkLock(Outcome::NotLockable, -1, {});
+            return WorkLock(IsAnotherUsers(path) ? Outcome::NotOurs : Outcome::NotLockable, -1, {});
         struct flock lock = WholeFile(F_WRLCK);
         if (::fcntl(fd.get(), F_OFD_SETLK, &lock) != 0) {
             const int error = errno;
-            return WorkLock(error == EAGAIN || error == EACCES ? Outcome::Held : Outcome::NotLockable, -1, {});
+            if (error == EAGAIN || error == EACCES)
+                return WorkLock(Outcome::Held, -1, {});
+            // No claim to hold, but the file is this job's to remove.
+            if (error == ENOLCK || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP)
+                return WorkLock(Outcome::NoLocks, fd.release(), path);
+            return WorkLock(Outcome::NotLockable, -1, {});
         }
         if (!IsSameFile(fd.get(), path))
             continue;

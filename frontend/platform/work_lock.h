@@ -23,6 +23,10 @@ public:
         Held,         // another job holds a claim this one clashes with
         NotLockable,  // no lock file can be made there: the folder is missing
                       // or not writable, so this job cannot change it either
+        NotOurs,      // the lock file is another user's (a leftover of a job
+                      // of theirs), which this user can neither lock nor remove
+        NoLocks,      // the file system takes no locks: nothing can be told
+                      // of other jobs, and this one goes on unclaimed
     };
 
     static WorkLock Take(const CString& folder, const CString& baseName);
@@ -35,6 +39,12 @@ public:
     ~WorkLock();
 
     Outcome outcome() const { return outcome_; }
+    // The lock file's path, for a refusal that names it.
+    static CString PathOf(const CString& folder, const CString& baseName);
+
+    // Lets the claim go now, as the destructor would: once the last tool
+    // has ended, while a message may still be open.
+    void Release();
 
 private:
     WorkLock(Outcome outcome, int fd, std::string path);

@@ -97,6 +97,11 @@ TEST_F(DropAndBrowse, AFileDroppedAnywhereOnTheDialogGoesIntoThePathBox)
         // The files the drag came with, when the source hands nothing over at the drop.
         {"data_gone_at_the_drop", [&] { return static_cast<QWidget*>(pathBox()); }, {QUrl::fromLocalFile(movie)},
          movie, AtTheDrop::DataGone},
+        // A name that is no UTF-8 comes percent-encoded; its bytes are kept
+        // (as U+DC80..U+DCFF, which name the file's bytes again).
+        {"name_that_is_no_utf8", [&] { return dlg.GetSafeHwnd(); },
+         {QUrl::fromEncoded("file:///movies/clip%FF%83%80.mp4")},
+         QString::fromStdU16String(u"/movies/clip\xDCFF\xDC83\xDC80.mp4")},
         // An address that names no local file is no file: the box keeps its text.
         {"no_local_file", [&] { return dlg.GetSafeHwnd(); }, {QUrl(QStringLiteral("http://example.com/a.mp4"))},
          QStringLiteral("typed")},
@@ -105,7 +110,7 @@ TEST_F(DropAndBrowse, AFileDroppedAnywhereOnTheDialogGoesIntoThePathBox)
         runModal(dlg, [&] {
             pathBox()->setText(QStringLiteral("typed"));
             Drop(c.target(), c.urls, c.atTheDrop);
-            EXPECT_EQ(pathBox()->text().toStdString(), c.expected.toStdString()) << c.name;
+            EXPECT_EQ(pathBox()->text().toStdU16String(), c.expected.toStdU16String()) << c.name;
         });
     }
 }

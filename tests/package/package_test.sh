@@ -30,8 +30,9 @@ trap cleanup EXIT
 step() { echo "-- $*"; }
 die() { echo "FAIL: $*" >&2; exit 1; }
 
-step "build the package"
-deb=$("$root/scripts/package.sh" "$work" | tail -n 1)
+step "build the package under umask 077"
+# A packager's strict umask must not reach the package's modes.
+deb=$(umask 077 && "$root/scripts/package.sh" "$work" | tail -n 1)
 [ -f "$deb" ] || die "scripts/package.sh named no package ($deb)"
 version=$(sed -n 's/^project(moxtools VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
 architecture=$(dpkg --print-architecture)
@@ -113,9 +114,18 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Architecture)" = "$architecture" ] || die "Architecture: $(field Architecture)"
 [ -n "$(field Maintainer)" ] || die "no Maintainer"
 depends=$(field Depends)
-for dependency in libc6 libpng16-16 libqt6core6 libqt6widgets6 libxcb1 ffmpeg qt6-qpa-plugins; do
+# What the programs load: libqt6gui6 holds the X11 platform plugin on Debian
+# 12, libqt6multimedia6 the multimedia backend; qt6-qpa-plugins holds only
+# vnc and tuio.
+for dependency in libc6 libpng16-16 libqt6core6 libqt6gui6 libqt6widgets6 libqt6multimedia6 libxcb1 ffmpeg; do
   grep -Eq "(^|, )$dependency( |,|$)" <<<"$depends" || die "Depends lacks $dependency: $depends"
 done
+! grep -Eq "(^|, )qt6-qpa-plugins( |,|$)" <<<"$depends" || die "Depends names qt6-qpa-plugins, which no program loads"
+for plugin in platforms/libqxcb.so multimedia/libffmpegmediaplugin.so; do
+  owner=$(dpkg -S "/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/qt6/plugins/$plugin" | cut -d: -f1)
+  grep -Eq "(^|, )$owner( |,|$)" <<<"$depends" || die "Depends lacks $owner, which holds $plugin"
+done
+grep -Eq "(^|, )qt6-wayland( |,|$)" <<<"$(field Recommends)" || die "Recommends lacks qt6-wayland: $(field Recommends)"
 size=$(field Installed-Size)
 unpacked=$(dpkg-deb --fsys-tarfile "$deb" | tar -t -v | awk '{ s += $3 } END { print int(s / 1024) }')
 entries=$(wc -l <"$work/files")
@@ -149,7 +159,9 @@ for page in Framepack Reelwright Moxplay; do
   "$root/tests/package/check_man_page.sh" "$(man -w "$page")" || die "manual page $page"
 done
 desktop-file-validate /usr/share/applications/reelwright.desktop || die "desktop entry"
-grep -qx 'Exec="/usr/lib/moxtools/Reelwright"' /usr/share/applications/reelwright.desktop || die "Exec line"
+grep -qx 'Exec="/usr/lib/moxtools/Reelwright" %f' /usr/share/applications/reelwright.desktop || die "Exec line"
+# Open With: the entry takes a file and lists the video types.
+grep -q '^MimeType=.*video/mp4;' /usr/share/applications/reelwright.desktop || die "no video types in the entry"
 desktop-file-validate /usr/share/applications/moxplay.desktop || die "Moxplay's desktop entry"
 grep -qx 'Exec="/usr/lib/moxtools/Moxplay" %f' /usr/share/applications/moxplay.desktop || die "Moxplay's Exec line"
 for metainfo in /usr/share/metainfo/org.moxtools.*.metainfo.xml; do

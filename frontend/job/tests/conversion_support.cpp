@@ -22,6 +22,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -114,7 +115,7 @@ void ExpectMoxOfFrames(const fs::path& mox, const fs::path& work, const std::str
     }
 }
 
-User::User()
+User::User(std::function<void()> whileABoxShows) : whileABoxShows_(std::move(whileABoxShows))
 {
     QObject::connect(&timer_, &QTimer::timeout, [this] { Look(); });
     timer_.start(20);
@@ -135,6 +136,8 @@ void User::Look()
     QWidget* modal = QApplication::activeModalWidget();
     if (auto* box = qobject_cast<QMessageBox*>(modal)) {
         boxes_.push_back({Utf8(box->windowTitle()), Utf8(box->text()), OpenJobLog()});
+        if (whileABoxShows_)
+            whileABoxShows_();
         box->button(QMessageBox::Ok)->click();
     } else if (modal != nullptr && modal->findChild<QPlainTextEdit*>() != nullptr) {
         if (auto* close = modal->findChild<QPushButton*>("close"); close != nullptr && close->isEnabled())
@@ -160,6 +163,31 @@ void MakeMovie(const fs::path& path, const std::string& size, int seconds, bool 
     ffmpeg.start(QFile::decodeName((ProgramFolder() / "ffmpeg").c_str()), arguments);
     ASSERT_TRUE(ffmpeg.waitForFinished(-1));
     ASSERT_EQ(ffmpeg.exitCode(), 0) << ffmpeg.readAllStandardError().toStdString();
+}
+
+bool RanAgainAsUserWithoutRoot()
+{
+    if (::getuid() != 0)
+        return false;
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    const QString filter = QStringLiteral("--gtest_filter=%1.%2").arg(test->test_suite_name(), test->name());
+    TempDir home;
+    fs::permissions(home.path(), fs::perms::all);
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", QFile::decodeName(home.path().c_str()));
+    environment.remove("XDG_RUNTIME_DIR");
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.setStandardInputFile(QProcess::nullDevice());
+    child.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", "--",
+                            QFile::decodeName(fs::read_symlink("/proc/self/exe").c_str()), filter});
+    EXPECT_TRUE(child.waitForFinished(-1));
+    const QByteArray output = child.readAll();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0) << "as nobody:\n" << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << "as nobody:\n" << output.toStdString();
+    return true;
 }
 
 std::string ReadAll(const fs::path& path)
@@ -203,7 +231,7 @@ std::vector<Box> Conversion::Convert(CReelwrightDlg& which, const std::string& m
 {
     which.m_moviePathEdit.SetWindowText(PathFromNative(moviePath));
     which.m_withSoundCheck.SetCheck(withSound ? BST_CHECKED : BST_UNCHECKED);
-    User user;
+    User user(whileABoxShows);
     qobject_cast<QAbstractButton*>(mfc::findControl(*which.widget(), IDOK))->click();
     jobLog = user.closedJobLog();
     return user.boxes();

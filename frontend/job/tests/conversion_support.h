@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -28,7 +29,8 @@ struct Box {
 // job window showed as it closed.
 class User : public QObject {
 public:
-    User();
+    // whileABoxShows runs as each box is seen, before it is answered.
+    explicit User(std::function<void()> whileABoxShows = {});
     const std::vector<Box>& boxes() const { return boxes_; }
     const std::string& closedJobLog() const { return closedJobLog_; }
 
@@ -38,6 +40,7 @@ protected:
 private:
     void Look();
 
+    std::function<void()> whileABoxShows_;
     QTimer timer_;
     std::vector<Box> boxes_;
     std::string closedJobLog_;
@@ -58,6 +61,13 @@ std::vector<std::filesystem::path> FramesOf(const std::filesystem::path& work, c
 // PNG, each followed in video mode by its slice of the sound track.
 void ExpectMoxOfFrames(const std::filesystem::path& mox, const std::filesystem::path& work, const std::string& base,
                        bool withSound);
+
+// Root writes where nobody else may, so a test of what a user may not do
+// runs as a user without root. Run as root, this runs the current test again
+// in a process of its own as "nobody" (setpriv), expects it to pass, and
+// returns true: the test then has nothing left to do. Run as anyone else it
+// returns false, and the test goes on here.
+bool RanAgainAsUserWithoutRoot();
 
 // Every file and folder below the root, as paths relative to it.
 std::set<std::string> Everything(const std::filesystem::path& root);
@@ -80,4 +90,6 @@ protected:
     TempDir root;
     CReelwrightDlg dialog;
     std::string jobLog;
+    // Runs as each message box of Convert is seen, before it is answered.
+    std::function<void()> whileABoxShows;
 };

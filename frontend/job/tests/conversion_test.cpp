@@ -12,6 +12,7 @@
 #include <chrono>
 #include <csignal>
 #include <set>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <string>
 #include <vector>
@@ -268,6 +269,49 @@ TEST_F(Conversion, AMovieDroppedOnTheRealDialogConverts)
     ExpectMoxOfFrames(folder / "clip.mox", folder / "temp", "clip", true);
 }
 
+// Open With in a file manager: Reelwright MOVIE starts with the path in the
+// box (a relative one made absolute, a name that is no UTF-8 with its own
+// bytes), and Enter converts it.
+TEST_F(Conversion, TheMovieOnTheCommandLineIsInThePathBox)
+{
+    const XTools x = FindXTools();
+    if (x.xvfb.empty())
+        GTEST_SKIP() << "needs Xvfb and xdotool (scripts/install-deps.sh installs them)";
+    const fs::path folder = root.path() / "movies";
+    fs::create_directory(folder);
+    const std::string base = "open with \xFF";
+    MakeMovie(folder / "made.mp4", "160x120", 1, true);
+    fs::rename(folder / "made.mp4", folder / (base + ".mp4"));
+    struct Row {
+        const char* name;
+        fs::path argument;
+        fs::path currentFolder;
+    };
+    const Row rows[] = {
+        {"absolute", folder / (base + ".mp4"), root.path() / "cwd"},
+        {"relative", fs::path("movies") / (base + ".mp4"), root.path()},
+    };
+    XServer server(x.xvfb);
+    ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+    for (const Row& row : rows) {
+        fs::remove(folder / (base + ".mox"));
+        ASSERT_EQ(::chdir(row.currentFolder.c_str()), 0);
+        Child reelwright({(ProgramFolder() / "Reelwright").string(), row.argument.string()},
+                         EnvironmentWith({"DISPLAY=" + server.display(), "QT_QPA_PLATFORM=xcb"}));
+        ASSERT_EQ(::chdir((root.path() / "cwd").c_str()), 0);
+        // The focus starts on Convert.
+        ASSERT_TRUE(Xdotool(x.xdotool, server.display(),
+                            {"search", "--sync", "--name", "^Reelwright$", "windowfocus", "--sync", "%1", "key",
+                             "Return"}))
+            << row.name;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!fs::exists(folder / (base + ".mox")) && std::chrono::steady_clock::now() < end)
+            ::usleep(10000);
+        reelwright.End(SIGKILL);
+        ExpectMoxOfFrames(folder / (base + ".mox"), folder / "temp", base, true);
+    }
+}
+
 TEST_F(Conversion, ASecondJobClearsTheFirstJobsFilesOfThatBaseName)
 {
     const fs::path folder = root.path() / "movies";
@@ -276,7 +320,11 @@ TEST_F(Conversion, ASecondJobClearsTheFirstJobsFilesOfThatBaseName)
     ASSERT_EQ(Convert((folder / "clip.mp4").string(), true).size(), 1u);
     ASSERT_TRUE(fs::exists(folder / "temp" / "clip.wav"));
     WriteFile(folder / "temp" / "clip00999.png", "stale");
-    WriteFile(folder / "temp" / "other00001.png", "another movie's");
+    WriteFile(folder / "temp" / "clip123456.png", "stale");
+    // The user's own pictures, whose names merely begin with the base name.
+    const char* const theUsers[] = {"other00001.png", "clip-poster.png", "clipart.png", "clip 2 holiday.png"};
+    for (const char* name : theUsers)
+        WriteFile(folder / "temp" / name, "the user's own");
 
     const std::vector<Box> boxes = Convert((folder / "clip.mp4").string(), false);
 
@@ -284,8 +332,107 @@ TEST_F(Conversion, ASecondJobClearsTheFirstJobsFilesOfThatBaseName)
     EXPECT_EQ(boxes[0].text, Finished());
     EXPECT_FALSE(fs::exists(folder / "temp" / "clip.wav"));
     EXPECT_FALSE(fs::exists(folder / "temp" / "clip00999.png"));
-    EXPECT_TRUE(fs::exists(folder / "temp" / "other00001.png"));
+    EXPECT_FALSE(fs::exists(folder / "temp" / "clip123456.png"));
+    for (const char* name : theUsers)
+        EXPECT_EQ(ReadAll(folder / "temp" / name), "the user's own") << name;
     ExpectMoxOfFrames(folder / "clip.mox", folder / "temp", "clip", false);
+}
+
+struct ReplacedMoxCase {
+    const char* name;
+    // Makes what lies at movies/clip.mox before the job, and says where the
+    // new .mox must end up, below the movie folder.
+    const char* (*prepare)(const fs::path& folder);
+    fs::perms mode;  // of the new .mox
+};
+
+void PrintTo(const ReplacedMoxCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+const ReplacedMoxCase kReplacedMoxes[] = {
+    // The link stays; the file it points to is replaced.
+    {"link",
+     [](const fs::path& folder) {
+         fs::create_directory(folder / "device");
+         WriteFile(folder / "device" / "clip.mox", "the earlier one");
+         fs::create_symlink("device/clip.mox", folder / "clip.mox");
+         return "device/clip.mox";
+     },
+     fs::perms(0644)},
+    {"link_to_nothing_yet",
+     [](const fs::path& folder) {
+         fs::create_directory(folder / "device");
+         fs::create_symlink(folder / "device" / "clip.mox", folder / "clip.mox");
+         return "device/clip.mox";
+     },
+     fs::perms(0644)},
+    // The new file keeps the earlier one's protection.
+    {"private",
+     [](const fs::path& folder) {
+         WriteFile(folder / "clip.mox", "the earlier one");
+         fs::permissions(folder / "clip.mox", fs::perms(0600));
+         return "clip.mox";
+     },
+     fs::perms(0600)},
+    {"readable_by_all",
+     [](const fs::path& folder) {
+         WriteFile(folder / "clip.mox", "the earlier one");
+         fs::permissions(folder / "clip.mox", fs::perms(0664));
+         return "clip.mox";
+     },
+     fs::perms(0664)},
+    // A first .mox gets the umask's (022 here).
+    {"first", [](const fs::path&) { return "clip.mox"; }, fs::perms(0644)},
+};
+
+class ReplacedMox : public Conversion, public testing::WithParamInterface<ReplacedMoxCase> {};
+
+TEST_P(ReplacedMox, KeepsTheLinkAndTheProtection)
+{
+    const ReplacedMoxCase& c = GetParam();
+    const fs::path folder = root.path() / "movies";
+    fs::create_directory(folder);
+    MakeMovie(folder / "clip.mp4", "160x120", 1, true);
+    const fs::path written = folder / c.prepare(folder);
+    const bool wasLink = fs::is_symlink(folder / "clip.mox");
+    const fs::path linkTarget = wasLink ? fs::read_symlink(folder / "clip.mox") : fs::path();
+
+    const mode_t umask = ::umask(022);
+    const std::vector<Box> boxes = Convert((folder / "clip.mp4").string(), true);
+    ::umask(umask);
+
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, Finished()) << boxes[0].jobLog;
+    EXPECT_EQ(fs::is_symlink(folder / "clip.mox"), wasLink);
+    if (wasLink) {
+        EXPECT_EQ(fs::read_symlink(folder / "clip.mox"), linkTarget);
+    }
+    ExpectMoxOfFrames(written, folder / "temp", "clip", true);
+    EXPECT_EQ(fs::status(written).permissions(), c.mode);
+    EXPECT_FALSE(fs::exists(written.string() + ".part"));
+    EXPECT_FALSE(fs::exists(folder / "clip.mox.part"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Conversion, ReplacedMox, testing::ValuesIn(kReplacedMoxes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A name from an old camera or another system's disk, dropped on the dialog
+// or given on the command line, reaches the tools with its own bytes.
+TEST_F(Conversion, AMovieWhoseNameIsNoUtf8Converts)
+{
+    const fs::path folder = root.path() / "movies";
+    fs::create_directory(folder);
+    const std::string base = "clip\xFF \x83\x80";
+    MakeMovie(folder / "made.mp4", "160x120", 1, true);  // ffmpeg is given the name as text
+    fs::rename(folder / "made.mp4", folder / (base + ".mp4"));
+
+    const std::vector<Box> boxes = Convert((folder / (base + ".mp4")).string(), true);
+
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, Finished()) << boxes[0].jobLog;
+    ExpectMoxOfFrames(folder / (base + ".mox"), folder / "temp", base, true);
 }
 
 TEST_F(Conversion, AMoxThatCannotBePutInPlaceIsReported)

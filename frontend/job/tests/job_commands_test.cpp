@@ -154,14 +154,14 @@ TEST(Cleanups, NameTheSoundTrackExactlyAndTheFramesByPrefix)
     EXPECT_EQ(sound.folder, u"/movies/temp");
     EXPECT_EQ(sound.prefix, u"clip");
     EXPECT_EQ(sound.suffix, u".wav");
-    EXPECT_FALSE(sound.anythingBetween);
+    EXPECT_EQ(sound.leastDigitsBetween, 0);
 
     const DeleteCommand frames = FramesCleanup(kHostile);
     EXPECT_EQ(frames.commandLine, u"del \"/m/$(touch x) 100%/temp/it's \"q\"*.png\" /q");
     EXPECT_EQ(frames.folder, u"/m/$(touch x) 100%/temp");
     EXPECT_EQ(frames.prefix, u"it's \"q\"");
     EXPECT_EQ(frames.suffix, u".png");
-    EXPECT_TRUE(frames.anythingBetween);
+    EXPECT_EQ(frames.leastDigitsBetween, 5) << "a frame's number, never any text";
 }
 
 }  // namespace

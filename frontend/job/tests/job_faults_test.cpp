@@ -9,10 +9,13 @@
 #include "process_tree.h"
 #include "x_display.h"
 #include "tool_process.h"
+#include "work_lock.h"
+#include "file_system.h"
 
 
 #include <QApplication>
 #include <QFile>
+#include <QProcess>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -254,8 +257,6 @@ struct ReadOnlyCase {
     // Fills the movie folder before it turns read-only; elsewhere is a
     // writable folder outside it.
     void (*prepare)(const fs::path& folder, const fs::path& elsewhere);
-    const char* message;
-    const char* stepMark;
 };
 
 void PrintTo(const ReadOnlyCase& c, std::ostream* out)
@@ -264,27 +265,26 @@ void PrintTo(const ReadOnlyCase& c, std::ostream* out)
 }
 
 const ReadOnlyCase kReadOnly[] = {
-    // The work folder cannot be made: ffmpeg has nowhere to write.
-    {"no_work_folder", [](const fs::path&, const fs::path&) {}, kFramesFailed, kFramesMark},
-    // The clean-up cannot take an earlier job's frames and sound track.
+    // The work folder cannot be made: ffmpeg would have nowhere to write.
+    {"no_work_folder", [](const fs::path&, const fs::path&) {}},
+    // The clean-up could not take an earlier job's frames and sound track.
     {"earlier_work_files",
      [](const fs::path& folder, const fs::path&) {
          fs::create_directory(folder / "temp");
          WriteFile(folder / "temp" / "clip.wav", "an earlier sound track");
          WriteFile(folder / "temp" / "clip00001.png", "an earlier frame");
-     },
-     kFramesFailed, kFramesMark},
-    // The work folder lies on another disk: only the .mox cannot be written.
+     }},
+    // The work folder lies on another disk: only the .mox could not be written.
     {"work_folder_elsewhere",
      [](const fs::path& folder, const fs::path& elsewhere) {
          fs::create_directory_symlink(elsewhere, folder / "temp");
-     },
-     kConverterFailed, kConverterMark},
+     }},
 };
 
 class ReadOnlyMovieFolder : public Conversion, public testing::WithParamInterface<ReadOnlyCase> {};
 
-TEST_P(ReadOnlyMovieFolder, FailsAStepAndKeepsTheEarlierMox)
+// Even for root: a read-only disk is refused before any tool runs.
+TEST_P(ReadOnlyMovieFolder, IsRefusedAndKeepsTheEarlierMox)
 {
     const ReadOnlyCase& c = GetParam();
     ScratchDisk disk(8 << 20);
@@ -302,12 +302,203 @@ TEST_P(ReadOnlyMovieFolder, FailsAStepAndKeepsTheEarlierMox)
 
     const std::vector<Box> boxes = Convert((folder / "clip.mp4").string(), true);
 
-    ExpectFailedStep(boxes, c.message, c.stepMark);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "The movie folder cannot be written to: \"" + folder.string() + "\": Read-only file system");
+    EXPECT_EQ(boxes[0].jobLog, "");
     EXPECT_TRUE(HoldsTheEarlierMox(folder / "clip.mox"));
     EXPECT_EQ(Everything(folder), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, ReadOnlyMovieFolder, testing::ValuesIn(kReadOnly),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- the sound step ------------------------------------------------------------
+
+// An .avi whose sound track is PCM under a format tag no decoder knows
+// (0x3412): ffmpeg lists the audio stream, writes the frames, and cannot
+// decode the sound.
+void MakeMovieWithUndecodableSound(const fs::path& path)
+{
+    QProcess ffmpeg;
+    ffmpeg.setStandardInputFile(QProcess::nullDevice());
+    ffmpeg.start(QFile::decodeName((ProgramFolder() / "ffmpeg").c_str()),
+                 {"-hide_banner", "-loglevel", "error", "-f", "lavfi", "-i",
+                  "testsrc2=size=160x120:rate=25:duration=1", "-f", "lavfi", "-i", "sine=duration=1", "-c:v",
+                  "mpeg4", "-c:a", "pcm_s16le", QFile::decodeName(path.c_str())});
+    ASSERT_TRUE(ffmpeg.waitForFinished(-1));
+    ASSERT_EQ(ffmpeg.exitCode(), 0) << ffmpeg.readAllStandardError().toStdString();
+    std::string bytes = ReadAll(path);
+    // The audio stream's header, then its format (WAVEFORMATEX), whose
+    // first two bytes are the tag.
+    const std::size_t audio = bytes.find("auds");
+    ASSERT_NE(audio, std::string::npos);
+    const std::size_t format = bytes.find("strf", audio);
+    ASSERT_NE(format, std::string::npos);
+    ASSERT_EQ(bytes.substr(format + 8, 2), std::string("\x01\x00", 2)) << "PCM";
+    bytes.replace(format + 8, 2, std::string("\x12\x34", 2));
+    WriteFile(path, bytes);
+}
+
+TEST_F(Conversion, SoundThatCannotBeDecodedFailsTheJob)
+{
+    const fs::path folder = root.path() / "movies";
+    fs::create_directory(folder);
+    MakeMovieWithUndecodableSound(folder / "clip.avi");
+    WriteFile(folder / "clip.mox", kEarlierMox);
+
+    const std::vector<Box> boxes = Convert((folder / "clip.avi").string(), true);
+
+    ExpectFailedStep(boxes, "The sound step (ffmpeg) failed.", "-acodec pcm_u8");
+    EXPECT_NE(boxes[0].jobLog.find("Decoder (codec none) not found"), std::string::npos) << boxes[0].jobLog;
+    EXPECT_TRUE(HoldsTheEarlierMox(folder / "clip.mox"));
+    // Without sound the movie converts: only the sound step failed.
+    const std::vector<Box> silent = Convert((folder / "clip.avi").string(), false);
+    ASSERT_EQ(silent.size(), 1u);
+    EXPECT_EQ(silent[0].text, Finished()) << silent[0].jobLog;
+}
+
+// --- the claim on the base name ------------------------------------------------
+
+struct ReleaseCase {
+    const char* name;
+    bool movie;  // a real movie: the job finishes; otherwise it fails
+    const char* message;
+};
+
+void PrintTo(const ReleaseCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+const ReleaseCase kReleases[] = {
+    {"completion_message", true, "コンバートが終了しました(Converte finished)"},
+    {"failed_jobs_log", false, "The frames step (ffmpeg) failed."},
+};
+
+class ClaimWhileAMessageShows : public Conversion, public testing::WithParamInterface<ReleaseCase> {};
+
+// Once the last tool has ended nothing runs: a second window may start a
+// job on the name while the first one's message is still open.
+TEST_P(ClaimWhileAMessageShows, IsGone)
+{
+    const ReleaseCase& c = GetParam();
+    const fs::path folder = root.path() / "movies";
+    fs::create_directory(folder);
+    if (c.movie)
+        MakeMovie(folder / "clip.mp4", "160x120", 1, true);
+    else
+        WriteFile(folder / "clip.mp4", "this is no movie");
+    std::vector<WorkLock::Outcome> seen;
+    whileABoxShows = [&] {
+        seen.push_back(WorkLock::Take(PathFromNative((folder / "temp").string()), u"clip").outcome());
+    };
+
+    const std::vector<Box> boxes = Convert((folder / "clip.mp4").string(), true);
+
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, c.message) << boxes[0].jobLog;
+    EXPECT_EQ(seen, std::vector<WorkLock::Outcome>{WorkLock::Outcome::Taken});
+}
+
+INSTANTIATE_TEST_SUITE_P(Job, ClaimWhileAMessageShows, testing::ValuesIn(kReleases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- jobs that cannot succeed ---------------------------------------------------
+
+struct RefusedCase {
+    const char* name;
+    const char* movie;  // in the movie folder
+    // Makes the movie folder so that the job cannot succeed; returns the
+    // refusal the user reads.
+    std::string (*prepare)(const fs::path& folder);
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+// 83 characters of three bytes: clip.mox's name fits in 255 bytes, the
+// frames' (and the .mox.part's) does not.
+std::string LongJapaneseName()
+{
+    std::string name;
+    for (int i = 0; i < 83; ++i)
+        name += "あ";
+    return name;
+}
+
+const RefusedCase kRefused[] = {
+    {"movie_folder_not_writable", "clip.mp4",
+     [](const fs::path& folder) {
+         fs::permissions(folder, fs::perms(0555));
+         return "The movie folder cannot be written to: \"" + folder.string() + "\": Permission denied";
+     }},
+    {"work_folder_is_a_file", "clip.mp4",
+     [](const fs::path& folder) {
+         WriteFile(folder / "temp", "a file named temp");
+         return "The work folder \"temp\" is a file, not a folder: \"" + (folder / "temp").string() + "\"";
+     }},
+    {"work_folder_not_writable", "clip.mp4",
+     [](const fs::path& folder) {
+         fs::create_directory(folder / "temp");
+         WriteFile(folder / "temp" / "clip00001.png", "an earlier frame");
+         fs::permissions(folder / "temp", fs::perms(0555));
+         return "The work folder cannot be written to: \"" + (folder / "temp").string() + "\": Permission denied";
+     }},
+    {"frame_names_too_long", nullptr,
+     [](const fs::path& folder) {
+         return "The movie's name is too long for the frames' names on this file system: \""
+                + (folder / "temp" / (LongJapaneseName() + "00001.png")).string() + "\"";
+     }},
+    {"write_protected_mox", "clip.mp4",
+     [](const fs::path& folder) {
+         WriteFile(folder / "clip.mox", kEarlierMox);
+         fs::permissions(folder / "clip.mox", fs::perms(0444));
+         return "The .mox file is write-protected: \"" + (folder / "clip.mox").string() + "\": Permission denied";
+     }},
+    {"write_protected_mox_behind_a_link", "clip.mp4",
+     [](const fs::path& folder) {
+         fs::create_directory(folder / "device");
+         WriteFile(folder / "device" / "clip.mox", kEarlierMox);
+         fs::permissions(folder / "device" / "clip.mox", fs::perms(0444));
+         fs::create_symlink("device/clip.mox", folder / "clip.mox");
+         return "The .mox file is write-protected: \"" + (folder / "clip.mox").string() + "\": Permission denied";
+     }},
+};
+
+class Refused : public Conversion, public testing::WithParamInterface<RefusedCase> {};
+
+// As a user without root, who is the one these faults meet.
+TEST_P(Refused, BeforeAnyToolRunsNamingThePathAndTheCause)
+{
+    if (RanAgainAsUserWithoutRoot())
+        return;
+    const RefusedCase& c = GetParam();
+    const fs::path folder = root.path() / "movies";
+    fs::create_directory(folder);
+    const std::string movie = c.movie != nullptr ? c.movie : LongJapaneseName() + ".mp4";
+    MakeMovie(folder / movie, "160x120", 1, true);
+    const std::string refusal = c.prepare(folder);
+    const std::set<std::string> before = Everything(root.path());
+
+    const std::vector<Box> boxes = Convert((folder / movie).string(), true);
+
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "Error");
+    EXPECT_EQ(boxes[0].text, refusal);
+    EXPECT_EQ(boxes[0].jobLog, "") << "no job window, no tool";
+    EXPECT_EQ(Everything(root.path()), before);
+    if (fs::exists(folder / "clip.mox")) {
+        EXPECT_TRUE(HoldsTheEarlierMox(folder / "clip.mox"));
+    }
+    // The temporary folder goes with everything in it.
+    for (const fs::path& made : {folder, folder / "temp"})
+        if (fs::is_directory(made))
+            fs::permissions(made, fs::perms::owner_all);
+}
+
+INSTANTIATE_TEST_SUITE_P(Job, Refused, testing::ValuesIn(kRefused),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // --- cancel -----------------------------------------------------------------

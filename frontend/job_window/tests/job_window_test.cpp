@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <unistd.h>
@@ -115,15 +116,42 @@ TEST_F(JobWindow, ShowsTheStepTheTimeSinceTheJobBeganAndTheTimeLeft)
         seen.push_back(Label("step").toStdString());
         ASSERT_TRUE(Eventually([&] { return Label("status").contains(QStringLiteral("frame=  100")); }));
         now += seconds(12);
-        // 100 of 300 frames in 12 s: 200 more take 24 s. The time moves on
-        // by itself while the tool is quiet.
+        // 100 of 300 frames in 12 s: 200 more take 24 s, and the packing
+        // of 300 frames 300 x 0.12 s x 0.05 = 1.8 s: 26 s for the whole
+        // job. The time moves on by itself while the tool is quiet.
         EXPECT_TRUE(Eventually([&] { return Label("step").contains(QStringLiteral("0:17")); }));
         seen.push_back(Label("step").toStdString());
         WriteFile(flag);
     });
     job.Run(WritesThenWaitsFor(flag, u"  Duration: 00:00:10.00, start: 0\\nframe=  100 fps=1\\r"), u"フレーム(Frames)");
     EXPECT_EQ(seen, (std::vector<std::string>{"フレーム(Frames)   経過(Elapsed) 0:05",
-                                              "フレーム(Frames)   経過(Elapsed) 0:17   残り(Left) 0:24"}));
+                                              "フレーム(Frames)   経過(Elapsed) 0:17   残り(Left) 0:26"}));
+}
+
+// The whole job's time left only goes down: a packing slower than judged
+// shows the figure the split left, not a larger one.
+TEST_F(JobWindow, TheTimeLeftIsTheWholeJobsAndOnlyGoesDown)
+{
+    TempDir folder;
+    std::vector<std::string> seen;
+    const auto step = [&](const char* flagName, const char16_t* output, const char16_t* name, seconds ran) {
+        const std::filesystem::path flag = folder.path() / flagName;
+        QTimer::singleShot(0, [&, flag, ran] {
+            ASSERT_TRUE(Eventually([&] { return Bar()->value() > 0; }));
+            now += ran;
+            EXPECT_TRUE(Eventually([&] { return Label("step").contains(QStringLiteral("残り")); }));
+            seen.push_back(Label("step").toStdString());
+            WriteFile(flag);
+        });
+        job.Run(WritesThenWaitsFor(flag, output), name);
+    };
+    // 150 of 300 frames in 30 s: 30 s more, and 300 x 0.2 s x 0.05 = 3 s of packing.
+    step("split", u"  Duration: 00:00:10.00, start: 0\nframe=  150 fps=1\r", u"フレーム(Frames)", seconds(30));
+    // The split ended at 150 frames; packing 1 of them in 10 s would leave 149 x 10 s.
+    step("pack", u"Converting a00001.png\n", u"パック(Packing)", seconds(10));
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_TRUE(seen[0].ends_with("残り(Left) 0:33")) << seen[0];
+    EXPECT_TRUE(seen[1].ends_with("残り(Left) 0:33")) << seen[1];
 }
 
 TEST(TimeLeft, GoesOnAtThePaceOfTheFramesSoFar)
@@ -147,6 +175,25 @@ TEST(TimeLeft, GoesOnAtThePaceOfTheFramesSoFar)
     };
     for (const Row& row : rows)
         EXPECT_EQ(TimeLeft(row.ran, row.done, row.total), row.left) << row.ran.count() << " ms, " << row.done;
+}
+
+TEST(JobTimeLeftWhileSplitting, AddsThePackingOfEveryFrame)
+{
+    using std::chrono::milliseconds;
+    struct Row {
+        milliseconds ran;
+        int done;
+        int total;
+        std::optional<seconds> left;
+    };
+    const Row rows[] = {
+        {milliseconds(12000), 100, 300, seconds(26)},   // 24 s + 1.8 s
+        {milliseconds(60000), 1800, 1800, seconds(3)},  // the packing alone: 1800 x 33.3 ms x 0.05
+        {milliseconds(999), 10, 100, std::nullopt},
+        {milliseconds(5000), 0, 100, std::nullopt},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(JobTimeLeftWhileSplitting(row.ran, row.done, row.total), row.left) << row.ran.count() << " ms";
 }
 
 TEST(ClockText, ShowsMinutesAndSecondsAndHoursWhenThereAreAny)
@@ -267,9 +314,36 @@ TEST_F(JobWindow, DeletesAndLogsTheCleanup)
 {
     TempDir folder;
     WriteFile(folder.path() / "clip00001.png");
-    job.Delete({u"del \"work/clip*.png\" /q", Native(folder.path()), u"clip", u".png", true});
+    job.Delete({u"del \"work/clip*.png\" /q", Native(folder.path()), u"clip", u".png", 5});
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "clip00001.png"));
     EXPECT_TRUE(Log().contains(QStringLiteral("> del \"work/clip*.png\" /q")));
+}
+
+// An earlier long job's frames on a slow disk: the window takes Cancel while
+// they go, and the job stops there.
+TEST_F(JobWindow, CancelStopsTheCleanup)
+{
+    TempDir folder;
+    constexpr int kFrames = 40000;
+    for (int i = 1; i <= kFrames; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "clip%05d.png", i);
+        WriteFile(folder.path() / name, "");
+    }
+    bool clicked = false;
+    QTimer::singleShot(0, [&] {
+        clicked = Button("cancel")->isEnabled();
+        Button("cancel")->click();
+    });
+    job.Delete({u"del \"work/clip*.png\" /q", Native(folder.path()), u"clip", u".png", 5});
+
+    EXPECT_TRUE(clicked) << "Cancel was there while the clean-up ran";
+    EXPECT_TRUE(job.Cancelled());
+    std::size_t left = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.path()))
+        ++left;
+    EXPECT_GT(left, 0u) << "the clean-up went on after Cancel";
+    EXPECT_EQ(job.Run({u"true", u"/bin/true", {}}, u"フレーム(Frames)"), -1) << "no tool starts after Cancel";
 }
 
 // The window is the job's alone: an owner that goes first does not take it

@@ -22,9 +22,9 @@ std::set<std::string> NamesIn(const fs::path& folder)
     return names;
 }
 
-DeleteCommand CleanupOf(const fs::path& folder, const std::string& base, const char16_t* suffix, bool anythingBetween)
+DeleteCommand CleanupOf(const fs::path& folder, const std::string& base, const char16_t* suffix, int leastDigits)
 {
-    return {u"", PathFromNative(folder.string()), PathFromNative(base), suffix, anythingBetween};
+    return {u"", PathFromNative(folder.string()), PathFromNative(base), suffix, leastDigits};
 }
 
 struct CleanupCase {
@@ -64,10 +64,15 @@ TEST_P(Cleanup, TakesOnlyThisBaseNamesSoundTrackAndFrames)
     fs::create_directories(work / (base + "00003.png"));
     fs::create_directories(elsewhere);
 
-    const std::string doomedFiles[] = {base + ".png", base + "00001.png", base + "00002.png", base + "-other00001.png"};
-    std::set<std::string> kept = {base + "00003.png", base + "00001.png.bak", "x" + base + "00001.png",
-                                  base + "00001.jpg", base + "-x.wav",        base + ".wav.bak",
-                                  "other.wav",        "other00001.png",       "sub"};
+    const std::string doomedFiles[] = {base + "00001.png", base + "00002.png", base + "123456.png"};
+    // The user's own pictures that begin with the base name stay: only a
+    // frame's number may follow it.
+    std::set<std::string> kept = {base + "00003.png",      base + "00001.png.bak", "x" + base + "00001.png",
+                                  base + "00001.jpg",      base + "-x.wav",        base + ".wav.bak",
+                                  "other.wav",             "other00001.png",       "sub",
+                                  base + ".png",           base + "-poster.png",   base + "art.png",
+                                  base + " 2 holiday.png", base + "0001.png",      base + "-other00001.png",
+                                  base + "00001a.png"};
     if (!GetParam().lookalike.empty())
         kept.insert(GetParam().lookalike);
     for (const std::string& name : doomedFiles)
@@ -82,8 +87,8 @@ TEST_P(Cleanup, TakesOnlyThisBaseNamesSoundTrackAndFrames)
     fs::create_symlink(elsewhere / (base + "00001.png"), work / (base + "00004.png"));
     fs::create_directory_symlink(elsewhere, work / (base + "00005.png"));
 
-    EXPECT_EQ(DeleteFiles(CleanupOf(work, base, u".wav", false)), 1);
-    EXPECT_EQ(DeleteFiles(CleanupOf(work, base, u".png", true)), 6);
+    EXPECT_EQ(DeleteFiles(CleanupOf(work, base, u".wav", 0)), 1);
+    EXPECT_EQ(DeleteFiles(CleanupOf(work, base, u".png", 5)), 5);
 
     EXPECT_EQ(NamesIn(work), kept);
     EXPECT_TRUE(fs::exists(work / "sub" / (base + "00001.png")));
@@ -96,15 +101,15 @@ INSTANTIATE_TEST_SUITE_P(BaseNames, Cleanup, testing::ValuesIn(kCleanups),
 TEST(CleanupEdges, AMissingFolderDeletesNothing)
 {
     TempDir root;
-    EXPECT_EQ(DeleteFiles(CleanupOf(root.path() / "missing", "clip", u".png", true)), 0);
+    EXPECT_EQ(DeleteFiles(CleanupOf(root.path() / "missing", "clip", u".png", 5)), 0);
 }
 
 TEST(CleanupEdges, TheSuffixMayNotOverlapThePrefix)
 {
     TempDir root;
-    WriteFile(root.path() / "clip.png");
-    EXPECT_EQ(DeleteFiles(CleanupOf(root.path(), "clip.p", u".png", true)), 0);
-    EXPECT_EQ(DeleteFiles(CleanupOf(root.path(), "clip", u".png", true)), 1);
+    WriteFile(root.path() / "clip00001.png");
+    EXPECT_EQ(DeleteFiles(CleanupOf(root.path(), "clip0000", u"1.png", 1)), 0);
+    EXPECT_EQ(DeleteFiles(CleanupOf(root.path(), "clip", u".png", 5)), 1);
 }
 
 TEST(CreateDirectory, MakesTheLastLevelOnly)
@@ -127,6 +132,30 @@ TEST(ModuleFileName, IsThisProgramsFile)
     const CString path = GetModuleFileName();
     EXPECT_EQ(NativePath(path), fs::canonical("/proc/self/exe").string());
     EXPECT_TRUE(IsExecutableFile(path));
+}
+
+// A name that is no UTF-8 comes back byte for byte, and names the file.
+TEST(NativePaths, KeepEveryByteOfANameThatIsNoUtf8)
+{
+    const std::string names[] = {
+        std::string("clip\xFF.mp4"),               // Latin-1 ÿ
+        std::string("\x83\x80\x81\x5B.mp4"),       // Shift_JIS ムー
+        std::string("cut \xE6\x98.mp4"),             // a character cut short
+        std::string("\xED\xA0\x80.mp4"),             // an encoded surrogate
+        std::string("\xC0\xAF.mp4"),                 // an overlong '/'
+        std::string("\xF4\x90\x80\x80.mp4"),         // past U+10FFFF
+        std::string("\xE6\x98\xA0\xFF\xF0\x9F\x8E\xAC.mp4"),  // good, bad, good
+    };
+    TempDir root;
+    for (const std::string& name : names) {
+        const std::string path = (root.path() / name).string();
+        WriteFile(path);
+        const CString text = PathFromNative(path);
+        EXPECT_EQ(NativePath(text), path);
+        EXPECT_TRUE(IsRegularFile(text)) << path;
+    }
+    // What is UTF-8 reads as its characters, what is not does not hide them.
+    EXPECT_EQ(PathFromNative("\xE6\x98\xA0\xFF"), CString(u"映\xDCFF"));
 }
 
 TEST(NativePaths, AreUtf8)

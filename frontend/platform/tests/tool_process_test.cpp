@@ -4,6 +4,8 @@
 // at the latest when the grace time is out.
 #include "tool_process.h"
 
+#include "file_system.h"
+
 #include "event_wait.h"
 #include "front_end_test_support.h"
 #include "process_tree.h"
@@ -41,6 +43,14 @@ TEST(RunTool, PassesEveryArgumentAsItIs)
                                     u""}});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.output, "[$(touch x)][`id`][a;b&c][it's \"q\"][%VAR%][*][映画][]");
+}
+
+TEST(RunTool, PassesANameThatIsNoUtf8ByteForByte)
+{
+    const std::string name = "/movies/clip\xFF \x83\x80.mp4";
+    const ToolRun run = RunCollecting({u"", u"/usr/bin/printf", {u"[%s]", PathFromNative(name)}});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, "[" + name + "]");
 }
 
 TEST(RunTool, GivesStandardInputAtItsEnd)

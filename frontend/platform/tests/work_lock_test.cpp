@@ -8,7 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
+
+#include <cstdlib>
 #include <optional>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -71,6 +75,39 @@ TEST(WorkLock, AFolderWhereNothingCanBeMadeIsNoClaim)
 {
     TempDir folder;
     EXPECT_EQ(WorkLock::Take(Native(folder.path() / "missing"), u"clip").outcome(), WorkLock::Outcome::NotLockable);
+}
+
+// Another user's leftover: a lock file this user can neither open for
+// writing nor remove. Root opens anything, so the claim is taken as
+// "nobody" in a process of its own (setpriv), in a shared folder (sticky,
+// as /tmp) where root left the file.
+TEST(WorkLock, ALockFileOfAnotherUserIsNamedAsSuch)
+{
+    if (const char* folder = std::getenv("MOX_FOREIGN_LOCK_FOLDER")) {
+        // The run as nobody.
+        EXPECT_EQ(WorkLock::Take(PathFromNative(folder), u"clip").outcome(), WorkLock::Outcome::NotOurs);
+        EXPECT_EQ(WorkLock::Take(PathFromNative(folder), u"other").outcome(), WorkLock::Outcome::Taken);
+        return;
+    }
+    if (::getuid() != 0)
+        GTEST_SKIP() << "a file of another user needs root to make";
+    TempDir folder;
+    fs::permissions(folder.path(), fs::perms::all | fs::perms::sticky_bit);
+    WriteFile(folder.path() / ".clip.lock", "");
+    fs::permissions(folder.path() / ".clip.lock", fs::perms(0644));
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("MOX_FOREIGN_LOCK_FOLDER", QString::fromStdString(folder.path().string()));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", "--",
+                            QString::fromStdString(fs::read_symlink("/proc/self/exe").string()),
+                            "--gtest_filter=WorkLock.ALockFileOfAnotherUserIsNamedAsSuch"});
+    ASSERT_TRUE(child.waitForFinished(-1));
+    const std::string output = child.readAll().toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output;
+    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+    EXPECT_TRUE(fs::exists(folder.path() / ".clip.lock")) << "another user's file stays";
 }
 
 }  // namespace
