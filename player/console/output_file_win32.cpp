@@ -151,21 +151,31 @@ bool isStandardOutput(const FileHandle& handle)
 
 std::string finalPathOf(const std::string& path)
 {
-    const DWORD attributes = GetFileAttributesW(widened(path).c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
-        return path;
+    // The system follows links on opening, and says where it ended up; a
+    // name it took as it was given is kept as given.
     const SystemHandle target = openForFacts(path);
-    wchar_t resolved[MAX_PATH + 8];
-    const DWORD length = target.get() == INVALID_HANDLE_VALUE
-                             ? 0
-                             : GetFinalPathNameByHandleW(target.get(), resolved, MAX_PATH + 8, FILE_NAME_NORMALIZED);
-    if (length == 0 || length >= MAX_PATH + 8)
+    if (target.get() == INVALID_HANDLE_VALUE)
         return path;
-    std::wstring wide(resolved, length);
-    // The system's own form, \\?\C:\..., names the same file without its prefix.
-    if (wide.rfind(L"\\\\?\\", 0) == 0)
-        wide.erase(0, 4);
-    return narrowed(wide);
+    const DWORD length = GetFinalPathNameByHandleW(target.get(), nullptr, 0, FILE_NAME_NORMALIZED);
+    std::wstring resolved(length, L'\0');
+    if (length == 0
+        || GetFinalPathNameByHandleW(target.get(), resolved.data(), length, FILE_NAME_NORMALIZED) != length - 1)
+        return path;
+    resolved.resize(length - 1);
+    // The system's own forms, \\?\C:\... and \\?\UNC\server\..., less their prefix.
+    if (resolved.rfind(L"\\\\?\\UNC\\", 0) == 0)
+        resolved.replace(0, 8, L"\\\\");
+    else if (resolved.rfind(L"\\\\?\\", 0) == 0)
+        resolved.erase(0, 4);
+    const std::wstring given = widened(path);
+    const DWORD fullLength = GetFullPathNameW(given.c_str(), 0, nullptr, nullptr);
+    std::wstring full(fullLength, L'\0');
+    if (fullLength != 0 && GetFullPathNameW(given.c_str(), fullLength, full.data(), nullptr) == fullLength - 1) {
+        full.resize(fullLength - 1);
+        if (CompareStringOrdinal(full.c_str(), -1, resolved.c_str(), -1, TRUE) == CSTR_EQUAL)
+            return path;
+    }
+    return narrowed(resolved);
 }
 
 FileHandle createNewFile(const std::string& path)

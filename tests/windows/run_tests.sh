@@ -333,14 +333,20 @@ older_frames=$(folder_of older "$video_mox")
 touch "$older_frames/f00013.png" "$older_frames/f00014.png"
 old_wav=$(folder_of old-wav "$video_mox")
 echo earlier >"$old_wav/s.wav"
+linked=$(folder_of linked "$video_mox")
+echo earlier >"$linked/target.wav"
+ln -s target.wav "$linked/link.wav"
+ln -s clip.mox "$linked/link.mox"
 compare_moxplay sound-to-standard-output "$video_mox" --sound - clip.mox
+compare_moxplay sound-through-link "$linked" --sound link.wav clip.mox
+compare_moxplay sound-onto-input-through-link "$linked" --sound link.mox clip.mox
 compare_moxplay sound-onto-input "$video_mox" --sound clip.mox clip.mox
 compare_moxplay sound-over-older "$old_wav" --sound s.wav clip.mox
 compare_moxplay sound-missing-folder "$video_mox" --sound missing/s.wav clip.mox
 compare_moxplay frames-older-left "$older_frames" --frames f clip.mox
 compare_moxplay info-two-files "$two_files" --info clip.mox picture.mox
 compare_moxplay info-one-missing "$two_files" --info clip.mox nothing.mox picture.mox
-for name in sound-onto-input sound-missing-folder info-one-missing; do
+for name in sound-onto-input sound-onto-input-through-link sound-missing-folder info-one-missing; do
   [ "$(cat "$work/moxplay/$name/windows.status")" = 1 ] && pass ||
     fail "Moxplay $name: status $(cat "$work/moxplay/$name/windows.status"), not 1"
 done
@@ -371,6 +377,10 @@ else
 fi
 cmp -s "$work/moxplay/sound-onto-input/windows/clip.mox" "$video_mox" && pass ||
   fail "Moxplay --sound clip.mox clip.mox: the .mox was changed"
+# A link is written through, as writing in place would have: the link stays.
+through=$work/moxplay/sound-through-link/windows
+[ -L "$through/link.wav" ] && cmp -s "$through/target.wav" "$work/moxplay/sound/linux/clip.wav" && pass ||
+  fail "Moxplay --sound link.wav: the link's target is not the WAV, or the link is gone"
 grep -qx 'file: clip.mox' "$work/moxplay/info-two-files/windows.out" &&
   grep -qx 'file: picture.mox' "$work/moxplay/info-two-files/windows.out" && pass ||
   fail "Moxplay --info clip.mox picture.mox: not each file named"
