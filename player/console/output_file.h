@@ -35,6 +35,7 @@ public:
 
 private:
     bool fail(const char* what, int error);
+    void createBeside();
 
     std::string path_;
     std::string finalPath_;  // where the new file goes at commit()
@@ -43,9 +44,6 @@ private:
     bool toStandardOutput_ = false;
     std::string problem_;
 };
-
-// Whether the path leads (through links too) to the file open here.
-bool isOpenFile(const std::string& path, const FileHandle& open);
 
 // Whether anything (a file, a folder, a broken link) has this name.
 bool pathExists(const std::string& path);

@@ -1,16 +1,15 @@
 #include "mox_reader.h"
 
+#include "file_access.h"
+
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 FileHandle& FileHandle::operator=(FileHandle&& other) noexcept
 {
     if (this != &other) {
         if (fd_ >= 0)
-            ::close(fd_);
+            closeFileDescriptor(fd_);
         fd_ = other.release();
     }
     return *this;
@@ -19,7 +18,7 @@ FileHandle& FileHandle::operator=(FileHandle&& other) noexcept
 FileHandle::~FileHandle()
 {
     if (fd_ >= 0)
-        ::close(fd_);
+        closeFileDescriptor(fd_);
 }
 
 int FileHandle::release()
@@ -29,24 +28,6 @@ int FileHandle::release()
     return fd;
 }
 
-bool readFully(int fd, std::uint64_t offset, std::uint8_t* out, std::size_t count)
-{
-    while (count > 0) {
-        const ssize_t got = ::pread(fd, out, count, static_cast<off_t>(offset));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0) {
-            if (got == 0)
-                errno = 0;
-            return false;
-        }
-        out += got;
-        offset += static_cast<std::uint64_t>(got);
-        count -= static_cast<std::size_t>(got);
-    }
-    return true;
-}
-
 namespace {
 
 std::string reasonOf(int error)
@@ -54,32 +35,18 @@ std::string reasonOf(int error)
     return error == 0 ? std::string("the file has become shorter") : std::string(std::strerror(error));
 }
 
-// Whether the name now leads to another file than the one open.
-bool sameFile(const struct stat& a, const struct stat& b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 }  // namespace
 
 std::variant<MoxFile, std::string> MoxFile::open(const std::string& path, std::optional<Layout> layout)
 {
-    // Without O_NONBLOCK a named pipe would wait here for a writer that may
-    // never come.
-    FileHandle handle(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (handle.get() < 0)
-        return path + ": cannot open it: " + std::strerror(errno);
-    struct stat status {};
-    if (::fstat(handle.get(), &status) != 0)
-        return path + ": cannot open it: " + std::strerror(errno);
-    if (S_ISDIR(status.st_mode))
-        return path + ": is a folder, not a .mox file";
-    if (!S_ISREG(status.st_mode))
-        return path + ": is not a regular file (a named pipe, a device or a socket), not a .mox file";
+    auto opened = openRegularFile(path);
+    if (auto* problem = std::get_if<std::string>(&opened))
+        return std::move(*problem);
+    OpenedFile& file = std::get<OpenedFile>(opened);
 
-    const auto size = static_cast<std::uint64_t>(status.st_size);
+    const std::uint64_t size = file.size;
     int readError = 0;
-    const int fd = handle.get();
+    const int fd = file.handle.get();
     const ReadAt readAt = [fd, &readError](std::uint64_t offset, std::uint8_t* out, std::size_t count) {
         if (readFully(fd, offset, out, count))
             return true;
@@ -92,7 +59,7 @@ std::variant<MoxFile, std::string> MoxFile::open(const std::string& path, std::o
             return path + ": cannot read it: " + std::strerror(readError);
         return path + ": " + verdict.problem;
     }
-    return MoxFile(path, std::move(handle), size, *verdict.facts);
+    return MoxFile(path, std::move(file.handle), size, *verdict.facts);
 }
 
 MoxFile::MoxFile(std::string path, FileHandle handle, std::uint64_t size, LayoutFacts facts)
@@ -125,12 +92,4 @@ bool MoxFile::readSound(std::uint64_t index, SoundBytes& out)
         return false;
     }
     return readRecordPart(index * kVideoRecordSize + kFrameRecordSize, out.data(), out.size());
-}
-
-bool MoxFile::stillNamed() const
-{
-    struct stat open {}, named {};
-    if (::fstat(handle_.get(), &open) != 0 || open.st_nlink == 0)
-        return false;
-    return ::stat(path_.c_str(), &named) == 0 && sameFile(open, named);
 }

@@ -33,6 +33,10 @@ private:
     int fd_ = -1;
 };
 
+// Whether the path leads (through links too, and on Windows by any spelling
+// the system takes for it) to the file open here.
+bool isOpenFile(const std::string& path, const FileHandle& open);
+
 class MoxFile {
 public:
     // Opens the file and tells its layout, or takes the one given. On

@@ -280,13 +280,13 @@ grep -qxF -f <(sjis "$expected_line") "$work/japanese/japanese-windows/windows.o
 
 # --- Moxplay against Moxplay.exe -----------------------------------------------
 # compare_moxplay NAME FILE ARGS...: both programs with ARGS beside a copy of
-# FILE; the same status, output and files.
+# FILE (a folder: of the files in it); the same status, output and files.
 compare_moxplay() {
   local name=$1 file=$2
   shift 2
   local dir=$work/moxplay/$name
   mkdir -p "$dir/linux"
-  cp "$file" "$dir/linux/"
+  if [ -d "$file" ]; then cp -a "$file/." "$dir/linux/"; else cp "$file" "$dir/linux/"; fi
   cp -a "$dir/linux" "$dir/windows"
   (cd "$dir/linux" && "$moxplay" "$@" >../linux.out 2>../linux.err; echo $? >../linux.status)
   (cd "$dir/windows" && wine "$moxplay_exe" "$@" >../windows.out 2>../windows.err; echo $? >../windows.status)
@@ -317,6 +317,73 @@ compare_moxplay help "$video_mox" --help
 compare_moxplay bad-option "$video_mox" --frobnicate
 [ "$(ls "$work/moxplay/frames-video/windows" | grep -c '^frame[0-9]*\.png$')" = 12 ] && pass ||
   fail "Moxplay --frames: not 12 pictures"
+
+# What the Linux program does with its outputs, Moxplay.exe does too: the
+# WAV to standard output, an output that is its input refused, older
+# numbered pictures named, a WAV that was there replaced whole, several
+# files each named in --info.
+folder_of() {  # $1: a folder made anew; the rest: files copied into it
+  local folder=$work/moxplay-files/$1
+  shift
+  rm -rf "$folder" && mkdir -p "$folder" && cp "$@" "$folder/"
+  echo "$folder"
+}
+two_files=$(folder_of two "$video_mox" "$work/picture.mox")
+older_frames=$(folder_of older "$video_mox")
+touch "$older_frames/f00013.png" "$older_frames/f00014.png"
+old_wav=$(folder_of old-wav "$video_mox")
+echo earlier >"$old_wav/s.wav"
+linked=$(folder_of linked "$video_mox")
+echo earlier >"$linked/target.wav"
+ln -s target.wav "$linked/link.wav"
+ln -s clip.mox "$linked/link.mox"
+compare_moxplay sound-to-standard-output "$video_mox" --sound - clip.mox
+compare_moxplay sound-through-link "$linked" --sound link.wav clip.mox
+compare_moxplay sound-onto-input-through-link "$linked" --sound link.mox clip.mox
+compare_moxplay sound-onto-input "$video_mox" --sound clip.mox clip.mox
+compare_moxplay sound-over-older "$old_wav" --sound s.wav clip.mox
+compare_moxplay sound-missing-folder "$video_mox" --sound missing/s.wav clip.mox
+compare_moxplay frames-older-left "$older_frames" --frames f clip.mox
+compare_moxplay info-two-files "$two_files" --info clip.mox picture.mox
+compare_moxplay info-one-missing "$two_files" --info clip.mox nothing.mox picture.mox
+for name in sound-onto-input sound-onto-input-through-link sound-missing-folder info-one-missing; do
+  [ "$(cat "$work/moxplay/$name/windows.status")" = 1 ] && pass ||
+    fail "Moxplay $name: status $(cat "$work/moxplay/$name/windows.status"), not 1"
+done
+
+# --sound - into a pipe: the bytes of --sound out.wav, the header with the
+# final lengths first, as no going back is possible there.
+piped=$work/moxplay/sound-pipe
+mkdir -p "$piped" && cp "$video_mox" "$piped/"
+(cd "$piped" && wine "$moxplay_exe" --sound - clip.mox 2>piped.err | cat >piped.wav
+ wine "$moxplay_exe" --sound out.wav clip.mox >/dev/null 2>&1)
+if [ -s "$piped/out.wav" ] && cmp -s "$piped/piped.wav" "$piped/out.wav" &&
+   cmp -s "$piped/out.wav" "$work/moxplay/sound/linux/clip.wav" && grep -q '^wrote .*: -$' "$piped/piped.err"; then
+  pass
+else
+  fail "Moxplay --sound - into a pipe: not the bytes of --sound out.wav (in $piped)"
+fi
+
+# The input named by another letter case is still the input: refused, and
+# the file the same to the byte.
+same=$work/moxplay/sound-onto-input-by-another-name
+mkdir -p "$same" && cp "$video_mox" "$same/"
+(cd "$same" && wine "$moxplay_exe" --sound '.\CLIP.MOX' clip.mox >out 2>err; echo $? >status)
+if [ "$(cat "$same/status")" = 1 ] && grep -q 'it is also the input' "$same/err" && cmp -s "$same/clip.mox" "$video_mox" &&
+   [ "$(ls -A "$same" | grep -c '\.part$')" = 0 ]; then
+  pass
+else
+  fail "Moxplay --sound .\\CLIP.MOX clip.mox: not refused as the input it is (status $(cat "$same/status"): $(cat "$same/err"))"
+fi
+cmp -s "$work/moxplay/sound-onto-input/windows/clip.mox" "$video_mox" && pass ||
+  fail "Moxplay --sound clip.mox clip.mox: the .mox was changed"
+# A link is written through, as writing in place would have: the link stays.
+through=$work/moxplay/sound-through-link/windows
+[ -L "$through/link.wav" ] && cmp -s "$through/target.wav" "$work/moxplay/sound/linux/clip.wav" && pass ||
+  fail "Moxplay --sound link.wav: the link's target is not the WAV, or the link is gone"
+grep -qx 'file: clip.mox' "$work/moxplay/info-two-files/windows.out" &&
+  grep -qx 'file: picture.mox' "$work/moxplay/info-two-files/windows.out" && pass ||
+  fail "Moxplay --info clip.mox picture.mox: not each file named"
 
 # Without a console job the window would open: on Windows it says that it is
 # a Linux program and how the pictures and the sound are had.
