@@ -209,8 +209,7 @@ void Conversion::SetUp()
     ASSERT_TRUE(dialog.Create(IDD_REELWRIGHT_DIALOG));
     // The job reads the settings of the user it runs for: here a user of
     // the test's own, with no settings file unless a test writes one.
-    fs::create_directory(root.path() / "config");
-    ::setenv("XDG_CONFIG_HOME", (root.path() / "config").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", configHome.path().c_str(), 1);
     fs::create_directory(root.path() / "cwd");
     ASSERT_TRUE(QDir::setCurrent(QFile::decodeName((root.path() / "cwd").c_str())));
 }

@@ -88,6 +88,9 @@ protected:
     std::string AppName() const;
 
     TempDir root;
+    // The user's configuration folder, apart from root, whose every file
+    // the tests account for.
+    TempDir configHome;
     CReelwrightDlg dialog;
     std::string jobLog;
     // Runs as each message box of Convert is seen, before it is answered.

@@ -195,9 +195,9 @@ TEST_F(Conversion, TheSettingsReachEveryStep)
     const fs::path theirs = root.path() / "theirs";
     fs::create_directories(folder);
     fs::create_directories(theirs);
-    fs::create_directories(root.path() / "config" / "moxtools");
+    fs::create_directories(configHome.path() / "moxtools");
     const std::string settings = "framing=fit\npicture=dither\nloudness=small-speaker\n";
-    writeFileBytes(root.path() / "config" / "moxtools" / "reelwright.conf", {settings.begin(), settings.end()});
+    writeFileBytes(configHome.path() / "moxtools" / "reelwright.conf", {settings.begin(), settings.end()});
     MakeMovie(folder / "clip.mp4", "320x180", 1, true);
     ASSERT_EQ(Convert((folder / "clip.mp4").string(), true).size(), 1u);
     EXPECT_NE(jobLog.find("-vf scale=96:64:force_original_aspect_ratio=decrease,pad=96:64:(ow-iw)/2:(oh-ih)/2"),
