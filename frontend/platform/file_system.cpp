@@ -1,5 +1,7 @@
 #include "file_system.h"
 
+#include "descriptor_posix.h"
+
 #include "cstring_native.h"
 #include "cstring_qt.h"
 
@@ -21,27 +23,6 @@
 #include <vector>
 
 namespace {
-
-struct DirCloser {
-    void operator()(DIR* dir) const { ::closedir(dir); }
-};
-using DirHandle = std::unique_ptr<DIR, DirCloser>;
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 // The folder part of a native path: "." for a bare name, "/" for the root.
 std::string FolderOf(const std::string& path)

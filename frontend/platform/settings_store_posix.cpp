@@ -1,5 +1,6 @@
 #include "settings_store.h"
 
+#include "descriptor_posix.h"
 #include "file_system.h"
 
 #include <cerrno>
@@ -30,29 +31,6 @@ std::string NativeSettingsPath()
     return home.empty() ? std::string() : home + kFolderName + kFileName;
 }
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-    // Closes now, for a close whose failure counts.
-    bool close()
-    {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int fd_;
-};
-
 bool WriteAll(int fd, const std::string& text)
 {
     std::size_t done = 0;
@@ -79,7 +57,7 @@ std::string ReadSettingsFile()
     const std::string path = NativeSettingsPath();
     if (path.empty())
         return {};
-    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    const Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat status {};
     // Only a regular file of a sane size: a FIFO or a device by that name
     // must not hang or flood the program.
@@ -102,7 +80,7 @@ bool WriteSettingsFile(const std::string& text)
     ::mkdir(home.c_str(), 0700);  // the configuration home is the user's alone
     ::mkdir(folder.c_str(), 0755);
     std::string temporary = folder + "/.reelwright.conf.XXXXXX";
-    FileDescriptor fd(::mkstemp(temporary.data()));
+    Descriptor fd(::mkstemp(temporary.data()));
     if (fd.get() < 0)
         return false;
     const bool written = ::fchmod(fd.get(), 0644) == 0 && WriteAll(fd.get(), text) && ::fsync(fd.get()) == 0;

@@ -1,5 +1,6 @@
 #include "temporary_folder.h"
 
+#include "descriptor_posix.h"
 #include "file_system.h"
 
 #include <cstdlib>
@@ -21,13 +22,12 @@ TemporaryFolder::~TemporaryFolder()
         return;
     // Only what the program put there: files directly in the folder.
     const std::string folder = NativePath(path_);
-    if (DIR* entries = ::opendir(folder.c_str())) {
-        while (const dirent* entry = ::readdir(entries)) {
+    if (const DirHandle entries{::opendir(folder.c_str())}) {
+        while (const dirent* entry = ::readdir(entries.get())) {
             const std::string name = entry->d_name;
             if (name != "." && name != "..")
                 ::unlink((folder + "/" + name).c_str());
         }
-        ::closedir(entries);
     }
     ::rmdir(folder.c_str());
 }

@@ -1,5 +1,6 @@
 #include "work_lock.h"
 
+#include "descriptor_posix.h"
 #include "file_system.h"
 
 #include <cerrno>
@@ -14,28 +15,6 @@ namespace {
 
 constexpr std::string_view kLockPrefix = ".";
 constexpr std::string_view kLockSuffix = ".lock";
-
-struct DirCloser {
-    void operator()(DIR* dir) const { ::closedir(dir); }
-};
-using DirHandle = std::unique_ptr<DIR, DirCloser>;
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    int release() { return std::exchange(fd_, -1); }
-
-private:
-    int fd_;
-};
 
 // An open file description lock on the whole file: it conflicts with any
 // other open of the file, in this process as in others, and goes when the
