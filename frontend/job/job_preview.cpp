@@ -10,10 +10,7 @@
 
 namespace {
 
-// The picture's name carries frame number 1, so that Framepack reads it as
-// the first frame of a sequence of one.
-constexpr const char16_t* kPictureName = u"/preview00001.png";
-constexpr const char16_t* kMoxName = u"/preview.mox";
+constexpr const char16_t* kMoxName = u"preview.mox";
 
 CString SecondsText(double seconds)
 {
@@ -27,12 +24,6 @@ bool ReadRecord(const CString& path, std::array<std::uint8_t, kFrameRecordSize>&
     std::ifstream in(std::filesystem::path(std::u16string(path.c_str())), std::ios::binary);
     in.read(reinterpret_cast<char*>(record.data()), record.size());
     return in.gcount() == static_cast<std::streamsize>(record.size());
-}
-
-// Only the settings that change ffmpeg's picture.
-bool SamePicture(const JobSettings& a, const JobSettings& b)
-{
-    return a.framing == b.framing && a.scaling == b.scaling;
 }
 
 }  // namespace
@@ -57,17 +48,41 @@ ToolCommand MovieReportCommand(const JobPaths& paths, const CString& currentFold
             {u"-nostdin", u"-hide_banner", u"-i", movie}};
 }
 
-ToolCommand PreviewFrameCommand(const JobPaths& paths, const CString& currentFolder, const JobSettings& settings,
-                                double seconds, const CString& picture)
+int PreviewPictureOf(const JobSettings& settings)
+{
+    return static_cast<int>(settings.framing) * 2 + (settings.scaling == Scaling::LinearLight ? 1 : 0);
+}
+
+CString PreviewPicturePath(const CString& folder, int k)
+{
+    return folder + u"/preview" + CString(std::u16string(1, char16_t(u'0' + k))) + u"_00001.png";
+}
+
+ToolCommand PreviewFramesCommand(const JobPaths& paths, const CString& currentFolder, double seconds,
+                                 const CString& folder)
 {
     const CString movie = LocalPathOf(paths.moviePath, currentFolder);
-    const CString filter = FramesFilterOf(settings);
     const CString at = SecondsText(seconds);
-    return {FfmpegPath(paths) + u" -ss " + at + u" -i \"" + paths.moviePath + u"\" -frames:v 1 -vf " + filter
-                + u" \"" + picture + u"\"",
-            FfmpegPath(paths),
-            {u"-nostdin", u"-v", u"error", u"-ss", at, u"-i", movie, u"-frames:v", u"1", u"-vf", filter, u"-f",
-             u"image2", u"-update", u"1", u"-y", picture}};
+    CString graph = u"[0:v]split=" + CString(std::u16string(1, char16_t(u'0' + kPreviewPictures)));
+    for (int k = 0; k < kPreviewPictures; ++k)
+        graph += u"[s" + CString(std::u16string(1, char16_t(u'0' + k))) + u"]";
+    ToolCommand command{FfmpegPath(paths) + u" -ss " + at + u" -i \"" + paths.moviePath + u"\"", FfmpegPath(paths),
+                        {u"-nostdin", u"-v", u"error", u"-ss", at, u"-i", movie}};
+    std::vector<CString> outputs;
+    for (int k = 0; k < kPreviewPictures; ++k) {
+        JobSettings settings;
+        settings.framing = static_cast<Framing>(k / 2);
+        settings.scaling = k % 2 ? Scaling::LinearLight : Scaling::Default;
+        const CString digit(std::u16string(1, char16_t(u'0' + k)));
+        graph += u";[s" + digit + u"]" + FramesFilterOf(settings) + u"[o" + digit + u"]";
+        outputs.insert(outputs.end(), {u"-map", u"[o" + digit + u"]", u"-frames:v", u"1", u"-f", u"image2", u"-update",
+                                       u"1", u"-y", PreviewPicturePath(folder, k)});
+    }
+    command.arguments.insert(command.arguments.end(), {u"-filter_complex", graph});
+    command.arguments.insert(command.arguments.end(), outputs.begin(), outputs.end());
+    for (std::size_t i = 6; i < command.arguments.size(); ++i)
+        command.commandLine += u" " + command.arguments[i];
+    return command;
 }
 
 ToolCommand PreviewPackCommand(const JobPaths& paths, const JobSettings& settings, const CString& picture,
@@ -91,16 +106,13 @@ bool JobPreview::Update(const JobSettings& settings)
 {
     if (folder_.path().IsEmpty() || !IsRegularFile(LocalPathOf(paths_.moviePath, currentFolder_)))
         return false;
-    if (!splitFor_ || !SamePicture(*splitFor_, settings)) {
-        splitFor_.reset();
-        if (!Split(settings))
-            return false;
-        splitFor_ = settings;
-    }
+    if (!split_ && !Split())
+        return false;
+    split_ = true;
     return Pack(settings);
 }
 
-bool JobPreview::Split(const JobSettings& settings)
+bool JobPreview::Split()
 {
     if (!seconds_) {
         std::string report;
@@ -110,18 +122,20 @@ bool JobPreview::Split(const JobSettings& settings)
         });
         seconds_ = DurationIn(report).value_or(0.0) / 10.0;
     }
-    const CString picture = folder_.path() + kPictureName;
-    DeleteFile(picture);
-    return RunTool(PreviewFrameCommand(paths_, currentFolder_, settings, *seconds_, picture), [](std::string_view) {})
-               == 0
-           && IsRegularFile(picture);
+    if (RunTool(PreviewFramesCommand(paths_, currentFolder_, *seconds_, folder_.path()), [](std::string_view) {}) != 0)
+        return false;
+    for (int k = 0; k < kPreviewPictures; ++k)
+        if (!IsRegularFile(PreviewPicturePath(folder_.path(), k)))
+            return false;
+    return true;
 }
 
 bool JobPreview::Pack(const JobSettings& settings)
 {
-    const CString mox = folder_.path() + kMoxName;
+    const CString mox = folder_.path() + u"/" + kMoxName;
     std::array<std::uint8_t, kFrameRecordSize> record{};
-    if (RunTool(PreviewPackCommand(paths_, settings, folder_.path() + kPictureName, mox), [](std::string_view) {})
+    if (RunTool(PreviewPackCommand(paths_, settings, PreviewPicturePath(folder_.path(), PreviewPictureOf(settings)), mox),
+                [](std::string_view) {})
             != 0
         || !ReadRecord(mox, record))
         return false;

@@ -20,9 +20,18 @@ std::optional<double> DurationIn(std::string_view ffmpegOutput);
 
 // ffmpeg opening the movie to report what it holds.
 ToolCommand MovieReportCommand(const JobPaths& paths, const CString& currentFolder);
-// ffmpeg writing the one frame at that time, through the frames filter.
-ToolCommand PreviewFrameCommand(const JobPaths& paths, const CString& currentFolder, const JobSettings& settings,
-                                double seconds, const CString& picture);
+// The framings and scalings a preview can show, each a picture of its own.
+constexpr int kPreviewPictures = 6;
+// Which of them the settings show.
+int PreviewPictureOf(const JobSettings& settings);
+// The name of picture k in the folder; it carries frame number 1, so that
+// Framepack reads it as the first frame of a sequence of one.
+CString PreviewPicturePath(const CString& folder, int k);
+// ffmpeg writing the frame at that time once for every framing and
+// scaling, each through the frames filter of those settings: one run, so
+// that any later change of the settings needs Framepack alone.
+ToolCommand PreviewFramesCommand(const JobPaths& paths, const CString& currentFolder, double seconds,
+                                 const CString& folder);
 // Framepack packing that picture with the settings' option.
 ToolCommand PreviewPackCommand(const JobPaths& paths, const JobSettings& settings, const CString& picture,
                                const CString& mox);
@@ -31,20 +40,20 @@ class JobPreview {
 public:
     JobPreview(const JobPaths& paths, const CString& currentFolder);
 
-    // Makes the frame for these settings. ffmpeg runs again only when the
-    // framing or the scaling changed; the picture levels need Framepack
-    // alone. False when there is no frame to show (no movie, a tool failed).
+    // Makes the frame for these settings. ffmpeg runs once, for every
+    // framing and scaling; each change after that needs Framepack alone.
+    // False when there is no frame to show (no movie, a tool failed).
     bool Update(const JobSettings& settings);
     const FrameRgb& frame() const { return frame_; }
 
 private:
-    bool Split(const JobSettings& settings);
+    bool Split();
     bool Pack(const JobSettings& settings);
 
     JobPaths paths_;
     CString currentFolder_;
     TemporaryFolder folder_;
     std::optional<double> seconds_;        // where the frame is taken, once known
-    std::optional<JobSettings> splitFor_;  // the settings of the picture at hand
+    bool split_ = false;                   // the pictures are there
     FrameRgb frame_{};
 };
