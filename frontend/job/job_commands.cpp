@@ -1,5 +1,7 @@
 #include "job_commands.h"
 
+#include "path_syntax.h"
+
 namespace {
 
 CString Quoted(const CString& path)
@@ -36,7 +38,7 @@ DeleteCommand SoundTrackCleanup(const JobPaths& paths)
 
 DeleteCommand FramesCleanup(const JobPaths& paths)
 {
-    return {u"del " + Quoted(paths.workFolder + u"/" + paths.baseName + u"*.png") + u" /q", paths.workFolder,
+    return {u"del " + Quoted(paths.workFolder + FolderSeparatorText() + paths.baseName + u"*.png") + u" /q", paths.workFolder,
             paths.baseName, u".png", true};
 }
 
@@ -52,7 +54,7 @@ ToolCommand SoundTrackCommand(const JobPaths& paths, const CString& currentFolde
 ToolCommand FramesCommand(const JobPaths& paths, const CString& currentFolder)
 {
     const CString pattern =
-        AsPatternText(LocalPathOf(paths.workFolder, currentFolder) + u"/" + paths.baseName) + u"%05d.png";
+        AsPatternText(LocalPathOf(paths.workFolder, currentFolder) + FolderSeparatorText() + paths.baseName) + u"%05d.png";
     return {FfmpegPath(paths) + u" -i " + Quoted(paths.moviePath) + u" -r 30 -vf scale=-1:64 -f image2 "
                 + Quoted(FramesPattern(paths)),
             FfmpegPath(paths),

@@ -1,9 +1,5 @@
 #include "tool_output.h"
 
-#include <QByteArray>
-#include <QString>
-#include <QStringDecoder>
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -81,19 +77,6 @@ std::optional<OutputLine> OutputLines::Finish()
     if (pending_.empty())
         return std::nullopt;
     return OutputLine{std::exchange(pending_, {}), false};
-}
-
-std::u16string DecodeToolText(std::string_view bytes)
-{
-    const QByteArray data(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(data);
-    if (utf8.hasError()) {
-        QStringDecoder shiftJis("CP932", QStringDecoder::Flag::Stateless);
-        if (shiftJis.isValid())
-            text = shiftJis.decode(data);
-    }
-    return text.toStdU16String();
 }
 
 std::optional<int> PromisedFramesOf(std::string_view line)
