@@ -182,7 +182,7 @@ int replaceOutput(const std::string& outputPath)
 {
     if (DeleteFileA(outputPath.c_str()))
         return 0;
-    const int err = errno;
+    const int err = lastFileError(outputPath.c_str());
     return err == ENOENT ? 0 : err;
 }
 

@@ -3,7 +3,6 @@
 #include "win_file.h"
 
 #include <cerrno>
-#include <sys/stat.h>
 
 namespace {
 
@@ -51,10 +50,21 @@ void cutBack(const FileHandle& file, std::uint32_t written)
     if (written == 0)
         return;
     const int reason = errno;
-    const LARGE_INTEGER back{-static_cast<std::int64_t>(written)};
+    // Windows' LARGE_INTEGER is a union whose first member is the low half:
+    // only a named QuadPart takes the whole 64-bit distance.
+    LARGE_INTEGER back{};
+    back.QuadPart = -static_cast<std::int64_t>(written);
     if (SetFilePointerEx(file.get(), back, nullptr, FILE_CURRENT))
         SetEndOfFile(file.get());
     errno = reason;
+}
+
+// A failed call's reason, kept in errno as the header promises.
+template <typename Result>
+Result failWith(const char* path, Result result)
+{
+    errno = lastFileError(path);
+    return result;
 }
 
 }  // namespace
@@ -63,7 +73,7 @@ std::uint32_t getFileSize(const char* path)
 {
     FileHandle file(openForReading(path));
     if (!file.valid())
-        return 0;
+        return failWith(path, 0u);
     // An empty file leaves no reason behind, so that it can be told apart.
     errno = 0;
     return sizeOf(file);
@@ -88,11 +98,12 @@ bool writeFileAt(const char* path, std::uint32_t position, const void* data, std
     FileHandle file(CreateFileA(path, GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.valid())
-        return false;
+        return failWith(path, false);
     const bool atEnd = position == kEndOfFile;
-    const LARGE_INTEGER distance{atEnd ? 0 : static_cast<std::int64_t>(position)};
+    LARGE_INTEGER distance{};
+    distance.QuadPart = atEnd ? 0 : static_cast<std::int64_t>(position);
     if (!SetFilePointerEx(file.get(), distance, nullptr, atEnd ? FILE_END : FILE_BEGIN))
-        return false;
+        return failWith(path, false);
 
     constexpr std::uint32_t kLargestPiece = 2147483647u;
     const auto* next = static_cast<const unsigned char*>(data);
@@ -101,6 +112,7 @@ bool writeFileAt(const char* path, std::uint32_t position, const void* data, std
         const DWORD pieceLength = left < kLargestPiece ? left : kLargestPiece;
         DWORD written = 0;
         if (!WriteFile(file.get(), next, pieceLength, &written, nullptr) || written != pieceLength) {
+            errno = lastFileError(path);
             if (atEnd)
                 cutBack(file, size - left + written);
             return false;
@@ -109,15 +121,6 @@ bool writeFileAt(const char* path, std::uint32_t position, const void* data, std
         next += pieceLength;
     }
     return true;
-}
-
-FileIdentity identityOf(const char* path)
-{
-    struct stat st {};
-    if (::stat(path, &st) != 0)
-        return {};
-    return {true, static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
-            static_cast<std::uint64_t>(st.st_size)};
 }
 
 bool isSameFile(const FileIdentity& one, const FileIdentity& other)

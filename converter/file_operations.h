@@ -25,7 +25,9 @@ std::uint32_t readWholeFile(const char* path, void* buffer, std::uint32_t capaci
 bool writeFileAt(const char* path, std::uint32_t position, const void* data, std::uint32_t size);
 
 // Which file a path names, so that two paths to one file (also through a
-// link) can be told apart from two files.
+// link) can be told apart from two files: the device and inode on POSIX
+// (file_identity_posix.cpp), the volume and file index on Windows
+// (file_identity_win32.cpp).
 struct FileIdentity {
     bool exists = false;
     std::uint64_t device = 0;

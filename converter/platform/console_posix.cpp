@@ -2,9 +2,16 @@
 
 #include <cctype>
 #include <clocale>
+#include <iconv.h>
 #include <langinfo.h>
 #include <string>
 #include <unistd.h>
+
+// A terminal whose character set is not Shift_JIS.
+struct Console::Display {
+    iconv_t toTerminal;
+    ~Display() { ::iconv_close(toTerminal); }
+};
 
 namespace {
 
@@ -40,13 +47,16 @@ iconv_t terminalConversionFor(std::FILE* out)
 
 }  // namespace
 
-Console::Console(std::FILE* out) : out_(out), toTerminal_(terminalConversionFor(out)) {}
+Console::Console(std::FILE* out) : out_(out)
+{
+    const iconv_t conversion = terminalConversionFor(out);
+    if (conversion != kNoConversion)
+        display_.reset(new Display{conversion});
+}
 
 Console::~Console()
 {
     flush();
-    if (converts())
-        ::iconv_close(toTerminal_);
 }
 
 void Console::text(std::string_view cp932Text)
@@ -55,14 +65,15 @@ void Console::text(std::string_view cp932Text)
         verbatim(cp932Text);
         return;
     }
-    ::iconv(toTerminal_, nullptr, nullptr, nullptr, nullptr);
+    const iconv_t toTerminal = display_->toTerminal;
+    ::iconv(toTerminal, nullptr, nullptr, nullptr, nullptr);
     char* in = const_cast<char*>(cp932Text.data());
     size_t inLeft = cp932Text.size();
     while (inLeft > 0) {
         char buffer[256];
         char* outAt = buffer;
         size_t outLeft = sizeof buffer;
-        const size_t rc = ::iconv(toTerminal_, &in, &inLeft, &outAt, &outLeft);
+        const size_t rc = ::iconv(toTerminal, &in, &inLeft, &outAt, &outLeft);
         std::fwrite(buffer, 1, sizeof buffer - outLeft, out_);
         if (rc == static_cast<size_t>(-1) && outAt == buffer) {
             // A byte the terminal's set cannot show: pass it as it is.

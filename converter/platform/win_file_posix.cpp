@@ -1,4 +1,4 @@
-#include "win_file.h"
+#include "win_file_posix.h"
 
 #include <cerrno>
 #include <optional>
@@ -244,4 +244,9 @@ BOOL DeleteFileA(LPCSTR fileName)
         }
     }
     return ::unlink(fileName) == 0 ? TRUE : FALSE;
+}
+
+int lastFileError(const char*)
+{
+    return errno;
 }
