@@ -23,8 +23,10 @@ add_custom_command(OUTPUT ${reelwright_rc}
   COMMENT "Writing Reelwright's resource script")
 set_source_files_properties(${reelwright_rc} PROPERTIES OBJECT_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/res/Reelwright.ico;${manifest}")
 
+# The application object and the entry point are the program's own.
 add_executable(Reelwright WIN32
   ReelwrightApp.cpp
+  mfc/win32/entry_point_win32.cpp
   ReelwrightDlg.cpp
   AboutDlg.cpp
   ConversionJob.cpp
@@ -36,7 +38,12 @@ target_link_libraries(Reelwright PRIVATE mfc reelwright_job reelwright_platform 
 target_link_options(Reelwright PRIVATE -municode)
 add_dependencies(Reelwright Framepack)
 
-# The tests' ffmpeg.exe, beside the programs under its own name; the tests
-# put it beside Reelwright.exe as ffmpeg.exe (tests/windows/).
+# For the tests under Wine (tests/windows/reelwright_test.sh), beside the
+# programs under names of their own, not in the zip: the tests' ffmpeg.exe,
+# which the tests put beside Reelwright.exe, and the probe that reads the
+# controls inside Wine's windows.
 add_executable(ffmpeg_stand_in tests/windows/ffmpeg_stand_in.cpp)
 target_link_options(ffmpeg_stand_in PRIVATE -municode)
+add_executable(dialog_probe tests/windows/dialog_probe.cpp)
+target_link_options(dialog_probe PRIVATE -municode)
+target_link_libraries(dialog_probe PRIVATE gdi32)

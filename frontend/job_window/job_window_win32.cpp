@@ -41,7 +41,13 @@ std::u16string Number(long long value)
 
 std::u16string ExitStatusText(int status) { return u"(exit status " + Number(status) + u")"; }
 
-std::u16string TwoDigits(long long value) { return (value < 10 ? u"0" : u"") + Number(value); }
+std::u16string TwoDigits(long long value)
+{
+    std::u16string digits = Number(value);
+    if (digits.size() < 2)
+        digits.insert(digits.begin(), u'0');
+    return digits;
+}
 
 // 0:07, 12:34, 1:02:03.
 std::u16string ClockText(std::chrono::seconds time)
@@ -353,6 +359,17 @@ private:
             length = LogLength();
         }
         ReplaceLog(length, length, (length > 0 ? u"\r\n" : u"") + lines);
+        ShowLastLineStart();
+    }
+
+    // The caret at the start of the last line: the log shows its end and
+    // its left edge, not the far end of a long command line.
+    void ShowLastLineStart()
+    {
+        const LRESULT lastLine = ::SendMessageW(log_, EM_GETLINECOUNT, 0, 0) - 1;
+        const LRESULT start = ::SendMessageW(log_, EM_LINEINDEX, static_cast<WPARAM>(lastLine), 0);
+        ::SendMessageW(log_, EM_SETSEL, static_cast<WPARAM>(start), static_cast<LPARAM>(start));
+        ::SendMessageW(log_, EM_SCROLLCARET, 0, 0);
     }
 
     void InsertInSection(const std::u16string& line)
@@ -362,9 +379,7 @@ private:
         const std::u16string text = u"\r\n" + line;
         ReplaceLog(sectionEnd_, sectionEnd_, text);
         sectionEnd_ += static_cast<int>(text.size());
-        // Back to the end, where the main tool's output goes on.
-        const int length = LogLength();
-        ::SendMessageW(log_, EM_SETSEL, static_cast<WPARAM>(length), static_cast<LPARAM>(length));
+        ShowLastLineStart();
     }
 
     // The lasting lines of a chunk go into the log together; the latest
