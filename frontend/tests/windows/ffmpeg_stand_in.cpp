@@ -30,19 +30,25 @@ using DosFileName = wchar_t*(__cdecl*)(const char*);
 
 constexpr DWORD kPollMilliseconds = 50;
 
-// The shell's part: out, status and watched (the Unix process of this
-// program) are set, and ffmpeg's words are the positional parameters.
+// The shell's part: out, status and beat (the heartbeat file) are set, and
+// ffmpeg's words are the positional parameters. A count that has not moved
+// for twenty looks (a second or two) is a program that is gone.
 constexpr const char* kScript = R"(
-gone() { state=$(sed 's/.*) //' "/proc/$watched/stat" 2>/dev/null | cut -d' ' -f1); [ -z "$state" ] || [ "$state" = Z ]; }
+last=; still=0
+gone() {
+  now=$(cat "$beat" 2>/dev/null)
+  if [ "$now" = "$last" ]; then still=$((still + 1)); else still=0; last=$now; fi
+  [ "$still" -ge 20 ]
+}
 "$@" >"$out" 2>&1 </dev/null &
 tool=$!
 while kill -0 "$tool" 2>/dev/null; do
-  if gone; then kill -9 "$tool" 2>/dev/null; wait "$tool"; rm -f "$out" "$0"; exit 1; fi
+  if gone; then kill -9 "$tool" 2>/dev/null; wait "$tool"; rm -f "$out" "$beat" "$0"; exit 1; fi
   sleep 0.05
 done
 wait "$tool"; code=$?
 echo "$code" >"$status.part" && mv "$status.part" "$status"
-rm -f "$0"
+rm -f "$beat" "$0"
 )";
 
 struct Wine {
@@ -71,14 +77,21 @@ std::string Utf8(const std::wstring& text)
     return out;
 }
 
+// Wine names only paths whose folders are there; ffmpeg's frame pattern may
+// name one that is not (a '%' of the folder written "%%"): the rest of such
+// a path goes on unchanged after the part that Wine names.
 std::string UnixPath(const Wine& wine, const std::wstring& path)
 {
-    char* unix = wine.unixFileName(path.c_str());
-    if (unix == nullptr)
+    if (char* unix = wine.unixFileName(path.c_str())) {
+        std::string out = unix;
+        ::HeapFree(::GetProcessHeap(), 0, unix);
+        return out;
+    }
+    const std::size_t cut = path.find_last_of(L"\\/");
+    if (cut == std::wstring::npos || cut < 3)
         return std::string();
-    std::string out = unix;
-    ::HeapFree(::GetProcessHeap(), 0, unix);
-    return out;
+    const std::string folder = UnixPath(wine, path.substr(0, cut));
+    return folder.empty() ? std::string() : folder + "/" + Utf8(path.substr(cut + 1));
 }
 
 std::wstring DosPath(const Wine& wine, const std::string& path)
@@ -107,22 +120,6 @@ std::string ShellWord(const std::string& word)
     for (const char c : word)
         quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return quoted + "'";
-}
-
-// This program's Unix process, as the Linux side sees it: Wine opens files
-// in the process itself, so /proc/self is this program's.
-std::string OwnUnixProcess(const Wine& wine)
-{
-    const std::wstring stat = DosPath(wine, "/proc/self/stat");
-    HANDLE file = ::CreateFileW(stat.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return std::string();
-    char buffer[64] = {};
-    DWORD got = 0;
-    ::ReadFile(file, buffer, sizeof(buffer) - 1, &got, nullptr);
-    ::CloseHandle(file);
-    std::string text(buffer, got);
-    return text.substr(0, text.find(' '));
 }
 
 bool WriteWhole(const std::wstring& path, const std::string& bytes)
@@ -223,11 +220,11 @@ int wmain(int argc, wchar_t** argv)
     const std::wstring script = stem + L".sh";
     const std::wstring output = stem + L".out";
     const std::wstring status = stem + L".status";
-    const std::string self = OwnUnixProcess(wine);
-    if (self.empty())
-        return Fail("cannot tell its own Unix process");
+    const std::wstring beat = stem + L".beat";
+    unsigned long long beats = 0;
+    WriteWhole(beat, std::to_string(beats));
     const std::string header = "out=" + ShellWord(UnixPath(wine, output)) + "; status=" + ShellWord(UnixPath(wine, status))
-                               + "; watched=" + ShellWord(self) + "\nset -- " + command + "\n";
+                               + "; beat=" + ShellWord(UnixPath(wine, beat)) + "\nset -- " + command + "\n";
     if (!WriteWhole(script, header + kScript))
         return Fail("cannot write its shell script");
 
@@ -250,6 +247,7 @@ int wmain(int argc, wchar_t** argv)
         CopyNewOutput(output, copied);
         if (ended)
             break;
+        WriteWhole(beat, std::to_string(++beats));
         ::Sleep(kPollMilliseconds);
     }
     const int code = std::atoi(ReadWhole(status).c_str());
