@@ -6,14 +6,16 @@
 # calls. ffmpeg_stand_in.exe plays ffmpeg.exe and has the machine's ffmpeg do
 # the work.
 #
-#   tests/windows/reelwright_test.sh [build-windows] [Linux build]
+#   tests/windows/reelwright_test.sh [linux-build] [windows-build]
 #
-# The Linux build's Framepack makes the reference .mox from ffmpeg's own
-# split of the movie; without one, Framepack.exe under Wine does.
+# (defaults build/ and build-windows/, as tests/windows/run_tests.sh). The
+# Linux build's Framepack makes the reference .mox from ffmpeg's own split of
+# the movie; without one, Framepack.exe under Wine does. Wine runs in a
+# prefix of this test's own, build-windows/reelwright-wine/prefix.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-build=$(cd "${1:-$root/build-windows}" && pwd)
-linux_build=${2:-$root/build}
+linux_build=${1:-$root/build}
+build=$(cd "${2:-$root/build-windows}" && pwd)
 bin=$build/bin
 work=$build/reelwright-wine
 export WINEPREFIX=$work/prefix WINEDEBUG=-all LANG=C.UTF-8 LC_ALL=C.UTF-8
@@ -292,9 +294,10 @@ case_cancel() {
   xdotool key Return
   local job
   job=$(wait_window 'Reelwright - 変換中\(Converting\)') || { fail "no job window"; end_reelwright; return; }
-  for _ in $(seq 300); do [ -f "$folder/temp/long00030.png" ] && break; sleep 0.1; done
-  [ -f "$folder/temp/long00030.png" ] || fail "the frames step did not begin"
-  sleep 1
+  for _ in $(seq 300); do [ -f "$folder/temp/long00300.png" ] && break; sleep 0.1; done
+  [ -f "$folder/temp/long00300.png" ] || fail "the frames step did not get under way"
+  # The window shows what came meanwhile: the log, the step, the bar.
+  sleep 1.5
   # The job window as a user sees it, for the README.
   local X Y WIDTH HEIGHT
   eval "$(xdotool getwindowgeometry --shell "$job")"
