@@ -6,11 +6,11 @@
 
 int runWindow(int, char**, const Invocation&)
 {
-    std::cerr << "Moxplay: the player's window is a Linux program for now; on Windows Moxplay\n"
+    std::cerr << "Moxplay: the player's window is a Linux program for now. On Windows Moxplay\n"
                  "turns a .mox file back into pictures and sound:\n"
-                 "  Moxplay --frames file.mox folder     (PNG pictures)\n"
-                 "  Moxplay --sound file.mox sound.wav   (a WAV file)\n"
-                 "  Moxplay --info file.mox\n"
+                 "  Moxplay --frames clip clip.mox     (clip00001.png, clip00002.png, ...)\n"
+                 "  Moxplay --sound clip.wav clip.mox  (its sound track as a WAV file)\n"
+                 "  Moxplay --info clip.mox\n"
                  "(Moxplay --help tells the rest)\n";
     return 2;
 }
