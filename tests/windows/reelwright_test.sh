@@ -10,15 +10,16 @@
 #
 # (defaults build/ and build-windows/, as tests/windows/run_tests.sh). The
 # Linux build's Framepack makes the reference .mox from ffmpeg's own split of
-# the movie; without one, Framepack.exe under Wine does. Wine runs in a
-# prefix of this test's own, build-windows/reelwright-wine/prefix.
+# the movie; without one, Framepack.exe under Wine does. Wine runs in the
+# Windows tests' prefix, build-windows/wine-prefix (wine_prefix.sh).
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 linux_build=${1:-$root/build}
 build=$(cd "${2:-$root/build-windows}" && pwd)
 bin=$build/bin
 work=$build/reelwright-wine
-export WINEPREFIX=$work/prefix WINEDEBUG=-all LANG=C.UTF-8 LC_ALL=C.UTF-8
+export WINEPREFIX=$build/wine-prefix WINEDEBUG=-all LANG=C.UTF-8 LC_ALL=C.UTF-8
+export WINEDLLOVERRIDES="mscoree,mshtml="
 unset WINEARCH
 failures=0
 current=""
@@ -34,15 +35,11 @@ done
 
 # --- the Wine prefix, the fonts, the X server --------------------------------
 mkdir -p "$work"
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  wineboot -i >/dev/null 2>&1
-  # The dialogs' font is "MS UI Gothic"; IPAPGothic has about its metrics
-  # and shows the Japanese texts whole.
-  for face in "MS UI Gothic" "MS Shell Dlg" "MS Gothic"; do
-    wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /d IPAPGothic /f >/dev/null 2>&1
-  done
-  wineserver -w
-fi
+"$root/tests/windows/wine_prefix.sh" "$WINEPREFIX" || exit 1
+# The job window's log is in "MS Gothic", the fixed-width face beside the
+# dialogs' one.
+wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "MS Gothic" /t REG_SZ /d IPAGothic /f >/dev/null 2>&1
+wineserver -w
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 xvfb=$!
 for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
