@@ -47,3 +47,9 @@ target_link_options(ffmpeg_stand_in PRIVATE -municode)
 add_executable(dialog_probe tests/windows/dialog_probe.cpp)
 target_link_options(dialog_probe PRIVATE -municode)
 target_link_libraries(dialog_probe PRIVATE gdi32)
+
+# ToolProcess against the real CreateProcessW, the C run time's splitting
+# and job objects, run under Wine by tests/windows/reelwright_test.sh.
+add_executable(tool_process_test tests/windows/tool_process_test.cpp)
+target_link_options(tool_process_test PRIVATE -municode)
+target_link_libraries(tool_process_test PRIVATE reelwright_platform)

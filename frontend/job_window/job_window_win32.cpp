@@ -370,6 +370,9 @@ private:
         const LRESULT start = ::SendMessageW(log_, EM_LINEINDEX, static_cast<WPARAM>(lastLine), 0);
         ::SendMessageW(log_, EM_SETSEL, static_cast<WPARAM>(start), static_cast<LPARAM>(start));
         ::SendMessageW(log_, EM_SCROLLCARET, 0, 0);
+        // Wine's edit control scrolls what it shows by copying it, and left
+        // pieces of the long lines it scrolled past: it is drawn anew.
+        ::InvalidateRect(log_, nullptr, TRUE);
     }
 
     void InsertInSection(const std::u16string& line)

@@ -29,7 +29,7 @@ fail() {
   failures=$((failures + 1))
 }
 
-for program in Reelwright.exe Framepack.exe ffmpeg_stand_in.exe dialog_probe.exe; do
+for program in Reelwright.exe Framepack.exe ffmpeg_stand_in.exe dialog_probe.exe tool_process_test.exe; do
   [ -f "$bin/$program" ] || { echo "reelwright_test: $bin/$program is missing; run scripts/build-windows.sh" >&2; exit 1; }
 done
 
@@ -235,6 +235,15 @@ case_about() {
 
 # --- the job -----------------------------------------------------------------
 
+# The tools' start, their arguments through the command line, their status,
+# and Stop through the job object (tool_process_test.cpp).
+case_tool_process() {
+  current=tool_process
+  local output
+  output=$(wine "$bin/tool_process_test.exe" 2>&1 | tr -d '\r')
+  grep -q '^tool_process_test: 0 failure(s)$' <<<"$output" || fail "$output"
+}
+
 # ffmpeg's split of the movie with the job's own arguments, packed by the
 # Linux Framepack (or by Framepack.exe when there is no Linux build).
 reference_mox() {
@@ -293,8 +302,11 @@ case_cancel() {
   job=$(wait_window 'Reelwright - 変換中\(Converting\)') || { fail "no job window"; end_reelwright; return; }
   for _ in $(seq 300); do [ -f "$folder/temp/long00300.png" ] && break; sleep 0.1; done
   [ -f "$folder/temp/long00300.png" ] || fail "the frames step did not get under way"
-  # The window shows what came meanwhile: the log, the step, the bar.
-  sleep 1.5
+  # The window has taken the tools' output once it shows the time left.
+  for _ in $(seq 100); do
+    probe texts 'Reelwright - 変換中(Converting)' | grep -q '残り(Left)' && break
+    sleep 0.2
+  done
   # The job window as a user sees it, for the README.
   local X Y WIDTH HEIGHT
   eval "$(xdotool getwindowgeometry --shell "$job")"
@@ -341,6 +353,7 @@ case_layout
 case_tab_order
 case_enter_and_esc
 case_about
+case_tool_process
 case_convert plain
 case_convert '映画 a&b %TEMP% ^x'
 case_cancel
