@@ -233,6 +233,33 @@ case_about() {
   end_reelwright
 }
 
+# Browse: the system's Open dialog with the dialog's five filters; a file
+# chosen by its typed name fills the path box, Cancel leaves it as it was.
+case_browse() {
+  current=browse
+  local folder="$work/movies/browse"
+  rm -rf "$folder" && mkdir -p "$folder" && : >"$folder/pick.mp4"
+  start_reelwright "$work/program" || return
+  click_client "$dialog" 503 47
+  wait_window Open >/dev/null || { fail "Browse showed no Open dialog"; end_reelwright; return; }
+  # The filter box of the Open dialog is control 0x470.
+  local filters
+  filters=$(probe items Open 1136 | sed -n 's/^item //p' | paste -sd '|')
+  [ "$filters" = "movie file|movie file|movie file|movie file|全てのファイル" ] || fail "the filters are $filters"
+  xdotool type --delay 20 "$(windows_path "$folder/pick.mp4")"
+  xdotool key Return
+  wait_gone Open || fail "the Open dialog stayed"
+  grep -qxF "text 1000 $(windows_path "$folder/pick.mp4")" <<<"$(probe texts Reelwright)" ||
+    fail "the path box holds $(probe texts Reelwright | grep '^text 1000 ')"
+  click_client "$dialog" 503 47
+  wait_window Open >/dev/null || { fail "Browse showed no Open dialog the second time"; end_reelwright; return; }
+  xdotool key Escape
+  wait_gone Open || fail "Esc did not close the Open dialog"
+  grep -qxF "text 1000 $(windows_path "$folder/pick.mp4")" <<<"$(probe texts Reelwright)" ||
+    fail "Cancel changed the path box"
+  end_reelwright
+}
+
 # --- the job -----------------------------------------------------------------
 
 # The tools' start, their arguments through the command line, their status,
@@ -353,6 +380,7 @@ case_layout
 case_tab_order
 case_enter_and_esc
 case_about
+case_browse
 case_tool_process
 case_convert plain
 case_convert '映画 a&b %TEMP% ^x'

@@ -12,6 +12,7 @@
 //                                     (client pixels, style in hex)
 //   dialog_probe.exe focus TITLE      the ID of the control with the focus
 //   dialog_probe.exe texts TITLE      each control's text: "text ID TEXT"
+//   dialog_probe.exe items TITLE ID   each entry of the combo box ID: "item TEXT"
 //   dialog_probe.exe windows          each visible top-level window: "window TITLE"
 //   dialog_probe.exe boxes            each message box: "box TITLE|TEXT"
 //   dialog_probe.exe copy TEXT        puts the text on the clipboard
@@ -117,6 +118,18 @@ void PrintTexts(HWND dialog)
         std::printf("text %d %s\n", ::GetDlgCtrlID(control), Utf8(TextOf(control)).c_str());
 }
 
+void PrintItems(HWND dialog, int id)
+{
+    HWND combo = ::GetDlgItem(dialog, id);
+    const LRESULT count = combo != nullptr ? ::SendMessageW(combo, CB_GETCOUNT, 0, 0) : 0;
+    for (LRESULT i = 0; i < count; ++i) {
+        wchar_t text[512] = {};
+        if (::SendMessageW(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0) < 512)
+            ::SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+        std::printf("item %s\n", Utf8(text).c_str());
+    }
+}
+
 BOOL CALLBACK PrintWindow(HWND window, LPARAM)
 {
     if (::IsWindowVisible(window) && ::GetWindowTextLengthW(window) > 0)
@@ -169,6 +182,13 @@ int wmain(int argc, wchar_t** argv)
             return 1;
         PrintUnits(argv[3], _wtoi(argv[4]));
         PrintControls(dialog);
+        return 0;
+    }
+    if (argc == 4 && std::wcscmp(argv[1], L"items") == 0) {
+        HWND dialog = FindTopLevel(argv[2]);
+        if (dialog == nullptr)
+            return 1;
+        PrintItems(dialog, _wtoi(argv[3]));
         return 0;
     }
     if (argc != 3)
