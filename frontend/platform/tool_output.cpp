@@ -58,8 +58,17 @@ std::vector<OutputLine> OutputLines::Feed(std::string_view chunk)
 {
     std::vector<OutputLine> lines;
     for (const char c : chunk) {
-        if (c == '\n' || c == '\r') {
-            lines.push_back({std::exchange(pending_, {}), c == '\r'});
+        if (std::exchange(carriageReturn_, false)) {
+            lines.push_back({std::exchange(pending_, {}), c != '\n'});
+            if (c == '\n')
+                continue;
+        }
+        if (c == '\r') {
+            carriageReturn_ = true;
+            continue;
+        }
+        if (c == '\n') {
+            lines.push_back({std::exchange(pending_, {}), false});
             continue;
         }
         pending_ += c;
@@ -74,6 +83,8 @@ std::vector<OutputLine> OutputLines::Feed(std::string_view chunk)
 
 std::optional<OutputLine> OutputLines::Finish()
 {
+    if (std::exchange(carriageReturn_, false))
+        return OutputLine{std::exchange(pending_, {}), true};
     if (pending_.empty())
         return std::nullopt;
     return OutputLine{std::exchange(pending_, {}), false};

@@ -22,7 +22,9 @@ constexpr std::size_t kLongestLine = 8192;
 
 // Cuts the bytes of one run into lines, however the chunks fall; a line
 // longer than kLongestLine comes in pieces, never cut inside a UTF-8
-// character.
+// character. "\r\n", as Windows programs end their lines, is one line end,
+// so a line that ends with '\r' is handed out only once the next byte has
+// come (or at the end).
 class OutputLines {
 public:
     std::vector<OutputLine> Feed(std::string_view chunk);
@@ -31,6 +33,9 @@ public:
 
 private:
     std::string pending_;
+    // A '\r' has ended the pending line; what follows tells whether it
+    // was the first half of a Windows line end "\r\n".
+    bool carriageReturn_ = false;
 };
 
 // UTF-8 where the bytes are valid UTF-8 (ffmpeg, paths), otherwise the
