@@ -57,14 +57,19 @@ std::size_t WholeCharactersIn(std::string_view text)
 std::vector<OutputLine> OutputLines::Feed(std::string_view chunk)
 {
     std::vector<OutputLine> lines;
-    for (const char c : chunk) {
-        if (std::exchange(carriageReturn_, false)) {
-            lines.push_back({std::exchange(pending_, {}), c != '\n'});
-            if (c == '\n')
-                continue;
-        }
+    for (std::size_t i = 0; i < chunk.size(); ++i) {
+        const char c = chunk[i];
+        // The '\n' of a "\r\n" torn between two chunks: the line went out
+        // as a progress report with the '\r'.
+        if (std::exchange(carriageReturn_, false) && c == '\n')
+            continue;
         if (c == '\r') {
-            carriageReturn_ = true;
+            const bool windowsLineEnd = i + 1 < chunk.size() && chunk[i + 1] == '\n';
+            lines.push_back({std::exchange(pending_, {}), !windowsLineEnd});
+            if (windowsLineEnd)
+                ++i;
+            else
+                carriageReturn_ = i + 1 == chunk.size();
             continue;
         }
         if (c == '\n') {
@@ -83,8 +88,7 @@ std::vector<OutputLine> OutputLines::Feed(std::string_view chunk)
 
 std::optional<OutputLine> OutputLines::Finish()
 {
-    if (std::exchange(carriageReturn_, false))
-        return OutputLine{std::exchange(pending_, {}), true};
+    carriageReturn_ = false;
     if (pending_.empty())
         return std::nullopt;
     return OutputLine{std::exchange(pending_, {}), false};

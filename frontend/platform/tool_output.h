@@ -22,9 +22,9 @@ constexpr std::size_t kLongestLine = 8192;
 
 // Cuts the bytes of one run into lines, however the chunks fall; a line
 // longer than kLongestLine comes in pieces, never cut inside a UTF-8
-// character. "\r\n", as Windows programs end their lines, is one line end,
-// so a line that ends with '\r' is handed out only once the next byte has
-// come (or at the end).
+// character. "\r\n", as Windows programs end their lines, is one line end;
+// where a chunk ends between its two bytes, the line has gone out as a
+// progress report (a report must show at once) and the '\n' is dropped.
 class OutputLines {
 public:
     std::vector<OutputLine> Feed(std::string_view chunk);
@@ -33,8 +33,8 @@ public:
 
 private:
     std::string pending_;
-    // A '\r' has ended the pending line; what follows tells whether it
-    // was the first half of a Windows line end "\r\n".
+    // The last chunk ended with '\r': a '\n' that begins the next one is
+    // the rest of its line end.
     bool carriageReturn_ = false;
 };
 
