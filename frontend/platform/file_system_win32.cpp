@@ -1,0 +1,173 @@
+#include "win32/system_api.h"
+
+#include "file_system.h"
+
+#include <vector>
+
+std::string Utf8Of(const CString& text)
+{
+    if (text.IsEmpty())
+        return std::string();
+    const int units = text.GetLength();
+    const int bytes = ::WideCharToMultiByte(CP_UTF8, 0, WidePath(text), units, nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(bytes > 0 ? bytes : 0), '\0');
+    if (bytes > 0)
+        ::WideCharToMultiByte(CP_UTF8, 0, WidePath(text), units, out.data(), bytes, nullptr, nullptr);
+    return out;
+}
+
+CString Utf16Of(const std::string& text)
+{
+    if (text.empty())
+        return CString();
+    const int size = static_cast<int>(text.size());
+    const int units = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
+    std::u16string out(static_cast<std::size_t>(units > 0 ? units : 0), u'\0');
+    if (units > 0)
+        ::MultiByteToWideChar(CP_UTF8, 0, text.data(), size, reinterpret_cast<wchar_t*>(out.data()), units);
+    return CString(std::move(out));
+}
+
+std::string NativePath(const CString& path) { return Utf8Of(path); }
+
+CString PathFromNative(const std::string& native) { return Utf16Of(native); }
+
+CString GetModuleFileName()
+{
+    std::u16string buffer(MAX_PATH, u'\0');
+    for (;;) {
+        const DWORD length = ::GetModuleFileNameW(nullptr, reinterpret_cast<wchar_t*>(buffer.data()),
+                                                  static_cast<DWORD>(buffer.size()));
+        if (length == 0)
+            return CString();
+        if (length < buffer.size()) {
+            buffer.resize(length);
+            return CString(std::move(buffer));
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+CString GetCurrentDirectory()
+{
+    const DWORD needed = ::GetCurrentDirectoryW(0, nullptr);
+    if (needed == 0)
+        return CString();
+    std::u16string buffer(needed, u'\0');
+    const DWORD length = ::GetCurrentDirectoryW(needed, reinterpret_cast<wchar_t*>(buffer.data()));
+    if (length == 0 || length >= needed)
+        return CString();
+    buffer.resize(length);
+    return CString(std::move(buffer));
+}
+
+bool CreateDirectory(const CString& path) { return ::CreateDirectoryW(WidePath(path), nullptr) != FALSE; }
+
+namespace {
+
+DWORD AttributesOf(const CString& path) { return ::GetFileAttributesW(WidePath(path)); }
+
+bool IsFileEntry(const WIN32_FIND_DATAW& entry) { return (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0; }
+
+// The system compares names without regard to case, as del does.
+bool SameNames(std::u16string_view a, std::u16string_view b)
+{
+    return a.size() == b.size()
+           && ::CompareStringOrdinal(reinterpret_cast<const wchar_t*>(a.data()), static_cast<int>(a.size()),
+                                     reinterpret_cast<const wchar_t*>(b.data()), static_cast<int>(b.size()), TRUE)
+                  == CSTR_EQUAL;
+}
+
+bool Matches(std::u16string_view name, const DeleteCommand& command)
+{
+    const std::u16string_view prefix = command.prefix.str();
+    const std::u16string_view suffix = command.suffix.str();
+    if (!command.anythingBetween)
+        return name.size() == prefix.size() + suffix.size() && SameNames(name.substr(0, prefix.size()), prefix)
+               && SameNames(name.substr(prefix.size()), suffix);
+    return name.size() >= prefix.size() + suffix.size() && SameNames(name.substr(0, prefix.size()), prefix)
+           && SameNames(name.substr(name.size() - suffix.size()), suffix);
+}
+
+class FindHandle {
+public:
+    explicit FindHandle(HANDLE handle) : handle_(handle) {}
+    ~FindHandle()
+    {
+        if (handle_ != INVALID_HANDLE_VALUE)
+            ::FindClose(handle_);
+    }
+    FindHandle(const FindHandle&) = delete;
+    FindHandle& operator=(const FindHandle&) = delete;
+    HANDLE get() const { return handle_; }
+
+private:
+    HANDLE handle_;
+};
+
+} // namespace
+
+bool PathExists(const CString& path) { return AttributesOf(path) != INVALID_FILE_ATTRIBUTES; }
+
+bool IsRegularFile(const CString& path)
+{
+    const DWORD attributes = AttributesOf(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+bool IsDirectory(const CString& path)
+{
+    const DWORD attributes = AttributesOf(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// Windows runs a file by its name: the job names its tools with ".exe".
+bool IsExecutableFile(const CString& path) { return IsRegularFile(path); }
+
+// The folder is read whole with the pattern "*" and every name compared
+// literally: a '*', '?' or '[' in the base name is no wildcard here, and the
+// short 8.3 names that the interpreter's patterns also match are not looked at.
+int DeleteFiles(const DeleteCommand& command)
+{
+    const CString pattern = command.folder + u"\\*";
+    WIN32_FIND_DATAW entry{};
+    const FindHandle find(::FindFirstFileExW(WidePath(pattern), FindExInfoBasic, &entry, FindExSearchNameMatch,
+                                             nullptr, 0));
+    if (find.get() == INVALID_HANDLE_VALUE)
+        return 0;
+    std::vector<CString> doomed;
+    do {
+        const std::u16string_view name(reinterpret_cast<const char16_t*>(entry.cFileName));
+        if (IsFileEntry(entry) && Matches(name, command))
+            doomed.push_back(command.folder + u"\\" + CString(name));
+    } while (::FindNextFileW(find.get(), &entry));
+    int removed = 0;
+    for (const CString& path : doomed)
+        removed += ::DeleteFileW(WidePath(path)) ? 1 : 0;
+    return removed;
+}
+
+bool DeleteFile(const CString& path) { return ::DeleteFileW(WidePath(path)) != FALSE; }
+
+CString ErrorText(int error)
+{
+    wchar_t* text = nullptr;
+    const DWORD length = ::FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+        static_cast<DWORD>(error), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    if (length == 0 || text == nullptr)
+        return u"error " + Utf16Of(std::to_string(error));
+    std::u16string message(reinterpret_cast<const char16_t*>(text), length);
+    ::LocalFree(text);
+    while (!message.empty() && (message.back() == u'\n' || message.back() == u'\r' || message.back() == u' '))
+        message.pop_back();
+    return CString(std::move(message));
+}
+
+// MOVEFILE_WRITE_THROUGH: the call returns only once the move is on the disk.
+int MoveFileOver(const CString& from, const CString& to)
+{
+    if (::MoveFileExW(WidePath(from), WidePath(to), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return 0;
+    return static_cast<int>(::GetLastError());
+}
