@@ -29,6 +29,7 @@ add_executable(Reelwright WIN32
   mfc/win32/entry_point_win32.cpp
   ReelwrightDlg.cpp
   AboutDlg.cpp
+  SettingsDlg.cpp
   ConversionJob.cpp
   ${reelwright_rc}
 )

@@ -159,22 +159,34 @@ public:
     }
 
     void LogCommand(const CString& commandLine) { AppendLines(u"> " + commandLine.str()); }
+    void LogNote(const CString& note) { AppendLines(note.str()); }
 
     // The side tool's lines go right under its command line, however much
     // the main tool has written below it meanwhile.
-    void StartSection() { sectionEnd_ = LogLength(); }
+    void StartSection()
+    {
+        sectionEnd_ = LogLength();
+        sideNamedSound_ = false;
+    }
 
     void TakeSideOutput(std::string_view chunk)
     {
-        for (const OutputLine& line : sideLines_.Feed(chunk))
+        for (const OutputLine& line : sideLines_.Feed(chunk)) {
+            sideNamedSound_ = sideNamedSound_ || NamesAnAudioStream(line.bytes);
             if (!line.replaceable)
                 InsertInSection(ToolText(line.bytes));
+        }
     }
+
+    // Whether the side tool of the last section named an audio stream.
+    bool SideNamedSound() const { return sideNamedSound_; }
 
     void EndSection(int status)
     {
-        if (auto last = sideLines_.Finish())
+        if (auto last = sideLines_.Finish()) {
+            sideNamedSound_ = sideNamedSound_ || NamesAnAudioStream(last->bytes);
             InsertInSection(ToolText(last->bytes));
+        }
         InsertInSection(ExitStatusText(status));
         sectionEnd_ = -1;
     }
@@ -479,6 +491,7 @@ private:
     OutputLines lines_;
     OutputLines sideLines_;
     int sectionEnd_ = -1;
+    bool sideNamedSound_ = false;
     std::u16string lastLine_;
     FrameProgress frames_;
     std::vector<ToolProcess*> running_;
@@ -494,8 +507,12 @@ CJobWindow::CJobWindow(HWND owner, JobClock clock) : window_(std::make_unique<Jo
 
 CJobWindow::~CJobWindow() = default;
 
+void CJobWindow::LogNote(const CString& note) { window_->LogNote(note); }
+
 void CJobWindow::Delete(const DeleteCommand& command)
 {
+    if (window_->Cancelled())
+        return;
     window_->LogCommand(command.commandLine);
     DeleteFiles(command);
 }
@@ -528,7 +545,7 @@ CJobWindow::Statuses CJobWindow::RunSideBySide(const ToolCommand& side, const To
     const int sideStatus = sideTool.Wait();
     window_->EndSection(sideStatus);
     window_->EndStep(mainStatus);
-    return {sideStatus, mainStatus};
+    return {sideStatus, mainStatus, window_->SideNamedSound()};
 }
 
 bool CJobWindow::Cancelled() const { return window_->Cancelled(); }

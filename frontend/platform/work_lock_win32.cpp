@@ -72,12 +72,16 @@ WorkLock::WorkLock(WorkLock&& other) noexcept
 {
 }
 
+WorkLock::~WorkLock() { Release(); }
+
 // The descriptor stands for the lock file's handle; closing it deletes the file.
-WorkLock::~WorkLock()
+void WorkLock::Release()
 {
     if (fd_ >= 0)
-        ::_close(fd_);
+        ::_close(std::exchange(fd_, -1));
 }
+
+CString WorkLock::PathOf(const CString& folder, const CString& baseName) { return LockPathOf(folder, baseName); }
 
 WorkLock WorkLock::Take(const CString& folder, const CString& baseName)
 {
@@ -86,9 +90,16 @@ WorkLock WorkLock::Take(const CString& folder, const CString& baseName)
                                     FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
     if (!file) {
         const DWORD error = ::GetLastError();
-        // A file being deleted by its last holder refuses opens as well.
-        const bool held = error == ERROR_SHARING_VIOLATION || (error == ERROR_ACCESS_DENIED && PathExists(path));
-        return WorkLock(held ? Outcome::Held : Outcome::NotLockable, -1, {});
+        if (error == ERROR_SHARING_VIOLATION)
+            return WorkLock(Outcome::Held, -1, {});
+        // Access denied to a lock file that is there: one being deleted by
+        // its last holder refuses every open, while another user's file,
+        // which this user may not write, can still be opened to be looked at.
+        // The system's file systems all honour sharing, so there is no
+        // NoLocks here.
+        if (error == ERROR_ACCESS_DENIED && PathExists(path))
+            return WorkLock(IsHeldByAnother(path) ? Outcome::Held : Outcome::NotOurs, -1, {});
+        return WorkLock(Outcome::NotLockable, -1, {});
     }
     const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(file.get()), 0);
     if (fd < 0)

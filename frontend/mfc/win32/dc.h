@@ -9,6 +9,7 @@ class CDC {
 public:
     HDC GetSafeHdc() const { return m_hDC; }
     BOOL DrawIcon(int x, int y, HICON hIcon) { return ::DrawIcon(m_hDC, x, y, hIcon); }
+    void FillSolidRect(int x, int y, int cx, int cy, COLORREF color);
 
 protected:
     HDC m_hDC = nullptr;

@@ -30,6 +30,8 @@ public:
 
     virtual BOOL OnInitDialog();
     BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
+    // Dialog units of the template into pixels of this dialog's font.
+    void MapDialogRect(LPRECT lpRect) const;
 
 protected:
     virtual void DoDataExchange(CDataExchange* pDX);

@@ -31,6 +31,7 @@
 #undef LoadIcon
 #undef LoadString
 #undef MessageBox
+#undef PostMessage
 #undef SendMessage
 #undef SetWindowText
 

@@ -16,8 +16,8 @@ class CRect : public RECT {
 public:
     CRect() : RECT{0, 0, 0, 0} {}
     CRect(LONG l, LONG t, LONG r, LONG b) : RECT{l, t, r, b} {}
-    LONG Width() const { return right - left; }
-    LONG Height() const { return bottom - top; }
+    int Width() const { return right - left; }
+    int Height() const { return bottom - top; }
     operator LPRECT() { return this; }
 };
 
@@ -31,12 +31,22 @@ public:
     HWND Detach();
 
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+    // Into the window's queue: handled once the handler at work has returned.
+    BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
     // The message map, then DefWindowProc.
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
 
     void GetWindowText(CString& text) const;
     void SetWindowText(const CString& text);
     CWnd* GetDlgItem(int nID) const;
+
+    // The radio buttons with IDs first..last, one of them checked; the ID
+    // of the checked one, 0 when none is.
+    void CheckRadioButton(int nIDFirstButton, int nIDLastButton, int nIDCheckButton);
+    int GetCheckedRadioButton(int nIDFirstButton, int nIDLastButton) const;
+
+    // The whole client area is painted anew.
+    void Invalidate(BOOL bErase = TRUE);
 
     // A modal message box owned by this window. Without a caption of its own
     // it bears the application's name. Returns the ID of the button pressed.
