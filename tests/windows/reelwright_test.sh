@@ -274,14 +274,14 @@ case_tool_process() {
 # ffmpeg's split of the movie with the job's own arguments, packed by the
 # Linux Framepack (or by Framepack.exe when there is no Linux build).
 reference_mox() {
-  local movie=$1 folder=$2
+  local movie=$1 folder=$2 option=${3:-}
   rm -rf "$folder" && mkdir -p "$folder"
   ffmpeg -loglevel error -nostdin -i "$movie" -ac 1 -acodec pcm_u8 -ar 30720 "$folder/clip.wav"
   ffmpeg -loglevel error -nostdin -i "$movie" -r 30 -vf scale=-1:64 -f image2 -threads 1 "$folder/clip%05d.png"
   if [ -x "$linux_build/bin/Framepack" ]; then
-    "$linux_build/bin/Framepack" /video "$folder/clip00001.png" "$folder/clip.mox" "$folder/clip.wav" >/dev/null
+    "$linux_build/bin/Framepack" $option /video "$folder/clip00001.png" "$folder/clip.mox" "$folder/clip.wav" >/dev/null
   else
-    (cd "$folder" && wine "$bin/Framepack.exe" /video clip00001.png clip.mox clip.wav >/dev/null 2>&1)
+    (cd "$folder" && wine "$bin/Framepack.exe" $option /video clip00001.png clip.mox clip.wav >/dev/null 2>&1)
   fi
 }
 
@@ -376,6 +376,55 @@ case_missing_ffmpeg() {
   end_reelwright
 }
 
+# The settings file in the prefix's roaming application data folder.
+settings_file() { echo "$WINEPREFIX/drive_c/users/${USER:-$(id -un)}/AppData/Roaming/moxtools/reelwright.conf"; }
+
+# The window menu's Settings entry opens the Settings dialog; ディザ(Ordered
+# dither) with OK is kept in the settings file, and the next Convert packs
+# the frames as Framepack /dither does.
+case_settings() {
+  current=settings
+  local folder="$work/movies/settings" conf
+  conf=$(settings_file)
+  rm -f "$conf"
+  rm -rf "$folder"
+  make_movie "$folder/clip.mp4" 160x90 2
+  reference_mox "$folder/clip.mp4" "$work/reference-dither" /dither
+  start_reelwright "$work/program" || return
+  click_client "$dialog" 150 95 3
+  sleep 0.5
+  xdotool key s
+  local settings
+  settings=$(wait_window '設定\(Settings\)') || { fail "the window menu's s opened no Settings dialog"; end_reelwright; return; }
+  sleep 1
+  # The dialog as a user sees it, for the README.
+  local X Y WIDTH HEIGHT
+  eval "$(xdotool getwindowgeometry --shell "$settings")"
+  ffmpeg -loglevel error -y -f x11grab -video_size 1280x1024 -i "$DISPLAY" -frames:v 1 \
+    -vf "crop=$WIDTH:$HEIGHT:$X:$Y" "$work/reelwright-exe-settings.png" && cp "$work/reelwright-exe-settings.png" "$root/docs/"
+  # ディザ(Ordered dither) is control 1017: clicked at its left end, on its circle.
+  local x y w h
+  read -r _ _ _ x y w h _ <<<"$(probe controls '設定(Settings)' "MS UI Gothic" 9 | grep '^control 1017 ')"
+  [ -n "${h:-}" ] || { fail "the Settings dialog has no ディザ(Ordered dither)"; end_reelwright; return; }
+  click_client "$settings" $((x + 5)) $((y + h / 2))
+  sleep 0.3
+  grep -q '^control 1017 Button .* 1$' <<<"$(probe controls '設定(Settings)' "MS UI Gothic" 9)" ||
+    fail "the click did not check ディザ(Ordered dither)"
+  xdotool key Return
+  wait_gone '設定\(Settings\)' || { fail "OK did not close the Settings dialog"; end_reelwright; return; }
+  grep -qx 'picture=dither' "$conf" 2>/dev/null || fail "the settings file $conf holds: $(cat "$conf" 2>/dev/null)"
+  wait_window Reelwright >/dev/null || fail "the dialog went with the Settings dialog"
+  xdotool windowfocus --sync "$dialog"
+  paste_path "$folder/clip.mp4"
+  xdotool key Return
+  local box
+  box=$(wait_box 120) || { fail "no message after Convert"; end_reelwright; rm -f "$conf"; return; }
+  [ "$box" = "Reelwright|コンバートが終了しました(Converte finished)" ] || fail "Convert ended with \"$box\""
+  cmp -s "$folder/clip.mox" "$work/reference-dither/clip.mox" || fail "the .mox differs from the Linux Framepack /dither's"
+  end_reelwright
+  rm -f "$conf"
+}
+
 case_layout
 case_tab_order
 case_enter_and_esc
@@ -386,6 +435,7 @@ case_convert plain
 case_convert '映画 a&b %TEMP% ^x'
 case_cancel
 case_missing_ffmpeg
+case_settings
 
 if [ "$failures" -gt 0 ]; then
   echo "reelwright_test: $failures failure(s)"
