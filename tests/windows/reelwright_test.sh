@@ -415,10 +415,17 @@ case_settings() {
   grep -qx 'picture=dither' "$conf" 2>/dev/null || fail "the settings file $conf holds: $(cat "$conf" 2>/dev/null)"
   wait_window Reelwright >/dev/null || fail "the dialog went with the Settings dialog"
   xdotool windowfocus --sync "$dialog"
+  # The clean-up before the job takes the job's frames only, never the
+  # user's own pictures that begin with the base name.
+  mkdir -p "$folder/temp"
+  : >"$folder/temp/clip99999.png"; : >"$folder/temp/clip-poster.png"; : >"$folder/temp/clipart.png"
   paste_path "$folder/clip.mp4"
   xdotool key Return
   local box
   box=$(wait_box 120) || { fail "no message after Convert"; end_reelwright; rm -f "$conf"; return; }
+  [ -e "$folder/temp/clip99999.png" ] && fail "the clean-up left an old frame"
+  [ -f "$folder/temp/clip-poster.png" ] && [ -f "$folder/temp/clipart.png" ] ||
+    fail "the clean-up removed a picture that is no frame"
   [ "$box" = "Reelwright|コンバートが終了しました(Converte finished)" ] || fail "Convert ended with \"$box\""
   cmp -s "$folder/clip.mox" "$work/reference-dither/clip.mox" || fail "the .mox differs from the Linux Framepack /dither's"
   end_reelwright
