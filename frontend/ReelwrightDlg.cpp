@@ -3,19 +3,20 @@
 #include "AboutDlg.h"
 #include "SettingsDlg.h"
 #include "file_system.h"
+#include "path_syntax.h"
 
 #include <string>
 
 namespace {
 
-// The folder of a path typed in the box: what comes before its last '/'
-// ("/" for a file at the root); none without a '/'.
+// The folder of a path typed in the box: what comes before its last
+// separator (the separator itself for a file at the root); none without one.
 CString FolderOfPath(const CString& path)
 {
-    const int lastSlash = path.ReverseFind(u'/');
+    const int lastSlash = path.ReverseFind(FolderSeparator());
     if (lastSlash < 0)
         return CString();
-    return lastSlash == 0 ? CString(u"/") : path.Left(lastSlash);
+    return lastSlash == 0 ? FolderSeparatorText() : path.Left(lastSlash);
 }
 
 } // namespace

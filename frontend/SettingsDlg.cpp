@@ -13,9 +13,9 @@ namespace {
 // pixels, as large as fits.
 constexpr RECT kPreviewArea = {169, 19, 169 + 136, 19 + 92};
 
-constexpr const char16_t* kNoMovie = u"動画ファイルがありません(No movie to preview)";
-constexpr const char16_t* kNoFrame = u"フレームを作れません(No frame could be made)";
-constexpr const char16_t* kFrameShown = u"動画の1/10の所(A tenth into the movie)";
+constexpr const char16_t* kNoMovie = u"動画がありません(No movie)";
+constexpr const char16_t* kNoFrame = u"フレームを作れません(No frame)";
+constexpr const char16_t* kFrameShown = u"動画の1/10の所(1/10 into the movie)";
 
 int FramingButton(Framing framing)
 {

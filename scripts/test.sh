@@ -21,6 +21,7 @@ ctest --test-dir "$root/build" --output-on-failure -j2
 echo "== Windows build and its tests under Wine"
 "$root/scripts/build-windows.sh" "$root/build-windows"
 "$root/tests/windows/run_tests.sh" "$root/build" "$root/build-windows"
+"$root/tests/windows/reelwright_test.sh" "$root/build" "$root/build-windows"
 
 echo "== fuzzing"
 "$root/scripts/fuzz.sh" 60  # libFuzzer targets, 60 s each; fails on any finding

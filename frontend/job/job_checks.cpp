@@ -1,6 +1,7 @@
 #include "job_checks.h"
 
 #include "file_system.h"
+#include "path_syntax.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ CString RefusalOf(const JobPaths& paths)
 CString RefusalOfHeldWork(const JobPaths& paths)
 {
     return Naming(u"Another job is converting a movie of this name in the work folder",
-                  paths.workFolder + u"/" + paths.baseName);
+                  paths.workFolder + FolderSeparatorText() + paths.baseName);
 }
 
 CString RefusalOfAnotherUsersLock(const CString& lockPath)

@@ -1,5 +1,7 @@
 #include "job_commands.h"
 
+#include "path_syntax.h"
+
 namespace {
 
 CString Quoted(const CString& path)
@@ -40,8 +42,8 @@ DeleteCommand SoundTrackCleanup(const JobPaths& paths)
 
 DeleteCommand FramesCleanup(const JobPaths& paths)
 {
-    return {u"del " + Quoted(paths.workFolder + u"/" + paths.baseName + u"*.png") + u" /q", paths.workFolder,
-            paths.baseName, u".png", kLeastFrameDigits};
+    return {u"del " + Quoted(paths.workFolder + FolderSeparatorText() + paths.baseName + u"*.png") + u" /q",
+            paths.workFolder, paths.baseName, u".png", kLeastFrameDigits};
 }
 
 ToolCommand SoundTrackCommand(const JobPaths& paths, const CString& currentFolder, const JobSettings& settings)
@@ -63,7 +65,8 @@ ToolCommand FramesCommand(const JobPaths& paths, const CString& currentFolder, c
 {
     const CString filter = FramesFilterOf(settings);
     const CString pattern =
-        AsPatternText(LocalPathOf(paths.workFolder, currentFolder) + u"/" + paths.baseName) + u"%05d.png";
+        AsPatternText(LocalPathOf(paths.workFolder, currentFolder) + FolderSeparatorText() + paths.baseName)
+        + u"%05d.png";
     return {FfmpegPath(paths) + u" -i " + Quoted(paths.moviePath) + u" -r 30 -vf " + filter + u" -f image2 "
                 + Quoted(FramesPattern(paths)),
             FfmpegPath(paths),

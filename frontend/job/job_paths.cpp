@@ -1,8 +1,10 @@
 #include "job_paths.h"
 
+#include "path_syntax.h"
+
 CString ProgramFolderOf(const CString& programPath)
 {
-    const int lastSlash = programPath.ReverseFind(u'/');
+    const int lastSlash = programPath.ReverseFind(FolderSeparator());
     return lastSlash >= 0 ? programPath.Left(lastSlash) : programPath;
 }
 
@@ -12,7 +14,7 @@ CString BaseNameOf(const CString& moviePath)
     const int lastDot = baseName.ReverseFind(u'.');
     if (lastDot >= 0)
         baseName = baseName.Left(lastDot);
-    const int lastSlash = baseName.ReverseFind(u'/');
+    const int lastSlash = baseName.ReverseFind(FolderSeparator());
     if (lastSlash >= 0)
         baseName = baseName.Mid(lastSlash + 1);
     return baseName;
@@ -20,14 +22,14 @@ CString BaseNameOf(const CString& moviePath)
 
 bool HoldsFolder(const CString& moviePath)
 {
-    return moviePath.Find(u'/') >= 0;
+    return moviePath.Find(FolderSeparator()) >= 0;
 }
 
 CString MovieFolderOf(const CString& moviePath)
 {
-    CString movieFolder = moviePath.Left(moviePath.ReverseFind(u'/'));
-    if (movieFolder.IsEmpty() || movieFolder.Find(u'/') < 0)
-        movieFolder += u'/';
+    CString movieFolder = moviePath.Left(moviePath.ReverseFind(FolderSeparator()));
+    if (movieFolder.IsEmpty() || movieFolder.Find(FolderSeparator()) < 0)
+        movieFolder += FolderSeparator();
     return movieFolder;
 }
 
@@ -38,29 +40,29 @@ JobPaths JobPathsOf(const CString& programPath, const CString& moviePath)
     paths.moviePath = moviePath;
     paths.baseName = BaseNameOf(moviePath);
     paths.movieFolder = MovieFolderOf(moviePath);
-    paths.workFolder = paths.movieFolder + u"/temp";
+    paths.workFolder = paths.movieFolder + FolderSeparatorText() + u"temp";
     paths.outputFile = OutputPath(paths);
     return paths;
 }
 
 CString SoundTrackPath(const JobPaths& paths)
 {
-    return paths.workFolder + u"/" + paths.baseName + u".wav";
+    return paths.workFolder + FolderSeparatorText() + paths.baseName + u".wav";
 }
 
 CString FramesPattern(const JobPaths& paths)
 {
-    return paths.workFolder + u"/" + paths.baseName + u"%05d.png";
+    return paths.workFolder + FolderSeparatorText() + paths.baseName + u"%05d.png";
 }
 
 CString FirstFramePath(const JobPaths& paths)
 {
-    return paths.workFolder + u"/" + paths.baseName + u"00001.png";
+    return paths.workFolder + FolderSeparatorText() + paths.baseName + u"00001.png";
 }
 
 CString OutputPath(const JobPaths& paths)
 {
-    return paths.movieFolder + u"/" + paths.baseName + u".mox";
+    return paths.movieFolder + FolderSeparatorText() + paths.baseName + u".mox";
 }
 
 CString PartialOutputPath(const JobPaths& paths)
@@ -70,18 +72,19 @@ CString PartialOutputPath(const JobPaths& paths)
 
 CString LocalPathOf(const CString& path, const CString& currentFolder)
 {
-    if (path.Find(u'/') == 0)
+    if (IsAbsolutePath(path))
         return path;
-    const bool endsInSlash = !currentFolder.IsEmpty() && currentFolder[currentFolder.GetLength() - 1] == u'/';
-    return currentFolder + (endsInSlash ? u"" : u"/") + path;
+    const bool endsInSlash =
+        !currentFolder.IsEmpty() && currentFolder[currentFolder.GetLength() - 1] == FolderSeparator();
+    return currentFolder + (endsInSlash ? CString() : FolderSeparatorText()) + path;
 }
 
 CString FfmpegPath(const JobPaths& paths)
 {
-    return paths.programFolder + u"/ffmpeg";
+    return paths.programFolder + FolderSeparatorText() + u"ffmpeg" + ProgramFileSuffix();
 }
 
 CString FramepackPath(const JobPaths& paths)
 {
-    return paths.programFolder + u"/Framepack";
+    return paths.programFolder + FolderSeparatorText() + u"Framepack" + ProgramFileSuffix();
 }

@@ -1,6 +1,7 @@
 // The values a conversion job derives from the movie path and from the
 // program's own location, and the names of the files the job works with.
-// Plain text work on UTF-16 CStrings; '/' separates the folders of a path.
+// Plain text work on UTF-16 CStrings; the folders of a path are separated
+// by the system's separator (path_syntax.h), written '/' below.
 #pragma once
 
 #include "cstring.h"

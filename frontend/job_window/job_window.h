@@ -8,12 +8,12 @@
 #pragma once
 
 #include "commands.h"
+#include "wintypes.h"
 
 #include <chrono>
 #include <functional>
 #include <memory>
 
-class QWidget;
 class JobWindowWidget;
 
 // Where the window reads the time; the tests bring a clock of their own.
@@ -21,8 +21,9 @@ using JobClock = std::function<std::chrono::steady_clock::time_point()>;
 
 class CJobWindow {
 public:
-    // Shows the window over the owner at once; the job's time starts now.
-    explicit CJobWindow(QWidget* owner, JobClock clock = &std::chrono::steady_clock::now);
+    // Shows the window over the owner (a window of the layer) at once; the
+    // job's time starts now.
+    explicit CJobWindow(HWND owner, JobClock clock = &std::chrono::steady_clock::now);
     ~CJobWindow();
     CJobWindow(const CJobWindow&) = delete;
     CJobWindow& operator=(const CJobWindow&) = delete;
@@ -69,7 +70,7 @@ public:
     void RunModalLoop();
 
     // For the tests: the window itself.
-    QWidget* GetWidget() const;
+    HWND GetWidget() const;
 
 private:
     std::unique_ptr<JobWindowWidget> window_;

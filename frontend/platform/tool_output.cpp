@@ -1,9 +1,5 @@
 #include "tool_output.h"
 
-#include <QByteArray>
-#include <QString>
-#include <QStringDecoder>
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -61,9 +57,23 @@ std::size_t WholeCharactersIn(std::string_view text)
 std::vector<OutputLine> OutputLines::Feed(std::string_view chunk)
 {
     std::vector<OutputLine> lines;
-    for (const char c : chunk) {
-        if (c == '\n' || c == '\r') {
-            lines.push_back({std::exchange(pending_, {}), c == '\r'});
+    for (std::size_t i = 0; i < chunk.size(); ++i) {
+        const char c = chunk[i];
+        // The '\n' of a "\r\n" torn between two chunks: the line went out
+        // as a progress report with the '\r'.
+        if (std::exchange(carriageReturn_, false) && c == '\n')
+            continue;
+        if (c == '\r') {
+            const bool windowsLineEnd = i + 1 < chunk.size() && chunk[i + 1] == '\n';
+            lines.push_back({std::exchange(pending_, {}), !windowsLineEnd});
+            if (windowsLineEnd)
+                ++i;
+            else
+                carriageReturn_ = i + 1 == chunk.size();
+            continue;
+        }
+        if (c == '\n') {
+            lines.push_back({std::exchange(pending_, {}), false});
             continue;
         }
         pending_ += c;
@@ -78,22 +88,10 @@ std::vector<OutputLine> OutputLines::Feed(std::string_view chunk)
 
 std::optional<OutputLine> OutputLines::Finish()
 {
+    carriageReturn_ = false;
     if (pending_.empty())
         return std::nullopt;
     return OutputLine{std::exchange(pending_, {}), false};
-}
-
-std::u16string DecodeToolText(std::string_view bytes)
-{
-    const QByteArray data(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(data);
-    if (utf8.hasError()) {
-        QStringDecoder shiftJis("CP932", QStringDecoder::Flag::Stateless);
-        if (shiftJis.isValid())
-            text = shiftJis.decode(data);
-    }
-    return text.toStdU16String();
 }
 
 std::optional<int> PromisedFramesOf(std::string_view line)

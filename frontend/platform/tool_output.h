@@ -22,7 +22,9 @@ constexpr std::size_t kLongestLine = 8192;
 
 // Cuts the bytes of one run into lines, however the chunks fall; a line
 // longer than kLongestLine comes in pieces, never cut inside a UTF-8
-// character.
+// character. "\r\n", as Windows programs end their lines, is one line end;
+// where a chunk ends between its two bytes, the line has gone out as a
+// progress report (a report must show at once) and the '\n' is dropped.
 class OutputLines {
 public:
     std::vector<OutputLine> Feed(std::string_view chunk);
@@ -31,6 +33,9 @@ public:
 
 private:
     std::string pending_;
+    // The last chunk ended with '\r': a '\n' that begins the next one is
+    // the rest of its line end.
+    bool carriageReturn_ = false;
 };
 
 // UTF-8 where the bytes are valid UTF-8 (ffmpeg, paths), otherwise the

@@ -26,6 +26,12 @@ const SplitCase kSplits[] = {
     {"progress_rewrites", {"frame=  1\rframe=  2\r", "frame=  3\n"}, {"frame=  1\\r", "frame=  2\\r", "frame=  3"}},
     {"blank_line", {"a\n\nb\n"}, {"a", "", "b"}},
     {"unended_last_line", {"a\nlast"}, {"a", "last"}},
+    // Windows programs end their lines with "\r\n", also across chunks.
+    {"windows_line_ends", {"a\r\nbb\r\n"}, {"a", "bb"}},
+    // Torn between chunks, the line has gone out as a report: no empty line.
+    {"windows_line_end_torn", {"a\r", "\nb\r", "\n"}, {"a\\r", "b\\r"}},
+    {"progress_then_windows_line_end", {"frame=  1\rframe=  2\r\n"}, {"frame=  1\\r", "frame=  2"}},
+    {"progress_at_the_end", {"frame=  1\r"}, {"frame=  1\\r"}},
     // A line without end never grows past the bound: it comes in pieces.
     {"long_line_in_pieces", {std::string(8192 + 100, 'a') + "\n"}, {std::string(8192, 'a'), std::string(100, 'a')}},
     {"endless_output", {std::string(3 * 8192, 'a'), "b"}, {std::string(8192, 'a'), std::string(8192, 'a'),

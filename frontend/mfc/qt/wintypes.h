@@ -1,5 +1,6 @@
-// The plain types, handles and constants of the Windows-shaped layer, with
-// the values Windows gives them.
+// The plain types, handles and constants of the Windows-shaped layer over Qt,
+// with the values Windows gives them. On Windows the layer takes the
+// system's own (win32/wintypes.h).
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,163 @@
+#include "dialog.h"
+
+#include "app.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+// A dialog without a parent of its own belongs to the main window, unless it
+// is the main window.
+HWND OwnerWindow(CWnd* parent, const CWnd* self)
+{
+    if (parent != nullptr)
+        return parent->GetSafeHwnd();
+    CWnd* mainWnd = AfxGetMainWnd();
+    return mainWnd != nullptr && mainWnd != self ? mainWnd->GetSafeHwnd() : nullptr;
+}
+
+// A dialog procedure hands these answers back as its own result, not
+// through DWLP_MSGRESULT.
+bool AnswersDirectly(UINT message)
+{
+    return message == WM_QUERYDRAGICON || message == WM_CTLCOLORMSGBOX || message == WM_CTLCOLOREDIT
+           || message == WM_CTLCOLORLISTBOX || message == WM_CTLCOLORBTN || message == WM_CTLCOLORDLG
+           || message == WM_CTLCOLORSCROLLBAR || message == WM_CTLCOLORSTATIC || message == WM_COMPAREITEM
+           || message == WM_VKEYTOITEM || message == WM_CHARTOITEM;
+}
+
+} // namespace
+
+// The messages of every dialog of the layer come here first. What the
+// dialog's message map handles is answered; everything else goes to the
+// dialog manager's default processing.
+INT_PTR CALLBACK DialogProcedure(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_INITDIALOG) {
+        auto* dialog = reinterpret_cast<CDialog*>(lParam);
+        ::SetWindowLongPtrW(hWnd, DWLP_USER, lParam);
+        dialog->Attach(hWnd);
+        return dialog->OnInitDialog();
+    }
+    auto* dialog = reinterpret_cast<CDialog*>(::GetWindowLongPtrW(hWnd, DWLP_USER));
+    if (dialog == nullptr)
+        return FALSE;
+    if (message == WM_NCDESTROY) {
+        ::SetWindowLongPtrW(hWnd, DWLP_USER, 0);
+        dialog->Detach();
+        return FALSE;
+    }
+    LRESULT result = 0;
+    if (dialog->OnWndMsg(message, wParam, lParam, result)) {
+        if (AnswersDirectly(message))
+            return static_cast<INT_PTR>(result);
+        ::SetWindowLongPtrW(hWnd, DWLP_MSGRESULT, result);
+        return TRUE;
+    }
+    // A window without a window menu of the system's gets the layer's, on
+    // the right mouse button as on Alt+Space.
+    if (message == WM_CONTEXTMENU && reinterpret_cast<HWND>(wParam) == hWnd
+        && (::GetWindowLongW(hWnd, GWL_STYLE) & WS_SYSMENU) == 0) {
+        POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+        if (lParam == -1) {
+            at = POINT{0, 0};
+            ::ClientToScreen(hWnd, &at);
+        }
+        dialog->TrackLayerMenu(at);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl)
+{
+    if (rControl.GetSafeHwnd() != nullptr)
+        return;
+    HWND control = pDX->m_pDlgWnd->GetSafeHwnd() != nullptr ? ::GetDlgItem(pDX->m_pDlgWnd->GetSafeHwnd(), nIDC)
+                                                             : nullptr;
+    if (control == nullptr || !rControl.Attach(control))
+        throw std::logic_error("DDX_Control: the dialog has no free control " + std::to_string(nIDC));
+}
+
+CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd) : m_nIDTemplate(nIDTemplate), m_pParentWnd(pParentWnd) {}
+
+CDialog::~CDialog()
+{
+    if (m_hWnd != nullptr)
+        ::DestroyWindow(m_hWnd);
+}
+
+INT_PTR CDialog::DoModal()
+{
+    if (m_hWnd != nullptr)
+        return -1;
+    modal_ = true;
+    const INT_PTR result = ::DialogBoxParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(m_nIDTemplate),
+                                             OwnerWindow(m_pParentWnd, this), DialogProcedure,
+                                             reinterpret_cast<LPARAM>(this));
+    modal_ = false;
+    return result;
+}
+
+BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd)
+{
+    if (m_hWnd != nullptr)
+        return FALSE;
+    m_nIDTemplate = nIDTemplate;
+    m_pParentWnd = pParentWnd;
+    HWND window = ::CreateDialogParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(m_nIDTemplate),
+                                       OwnerWindow(m_pParentWnd, this), DialogProcedure,
+                                       reinterpret_cast<LPARAM>(this));
+    if (window == nullptr)
+        return FALSE;
+    ::ShowWindow(window, SW_SHOW);
+    return TRUE;
+}
+
+BOOL CDialog::DestroyWindow()
+{
+    if (m_hWnd == nullptr)
+        return FALSE;
+    return ::DestroyWindow(m_hWnd);
+}
+
+void CDialog::EndDialog(int nResult)
+{
+    if (m_hWnd == nullptr)
+        return;
+    if (modal_)
+        ::EndDialog(m_hWnd, nResult);
+    else
+        ::ShowWindow(m_hWnd, SW_HIDE);
+}
+
+BOOL CDialog::OnInitDialog()
+{
+    UpdateData(FALSE);
+    return TRUE;
+}
+
+BOOL CDialog::UpdateData(BOOL)
+{
+    CDataExchange dx(this);
+    DoDataExchange(&dx);
+    return TRUE;
+}
+
+void CDialog::DoDataExchange(CDataExchange*) {}
+
+void CDialog::OnOK()
+{
+    if (UpdateData(TRUE))
+        EndDialog(IDOK);
+}
+
+void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+
+BEGIN_MESSAGE_MAP(CDialog, CWnd)
+    ON_COMMAND(IDOK, &CDialog::OnOK)
+    ON_COMMAND(IDCANCEL, &CDialog::OnCancel)
+END_MESSAGE_MAP()
+
+void CDialog::MapDialogRect(LPRECT lpRect) const { ::MapDialogRect(m_hWnd, lpRect); }

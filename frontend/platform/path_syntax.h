@@ -1,0 +1,19 @@
+// How the system writes the paths the job composes: the character between
+// folders, which paths are absolute, and how a program file is named.
+#pragma once
+
+#include "cstring.h"
+
+// '/' on Linux, '\\' on Windows.
+char16_t FolderSeparator();
+
+// The separator as a text, for joining.
+CString FolderSeparatorText();
+
+// A path that names the same file from any current folder: "/..." on
+// Linux; "X:\..." or "\\server\..." on Windows.
+bool IsAbsolutePath(const CString& path);
+
+// What follows a program's name in its file's name: nothing on Linux,
+// ".exe" on Windows.
+const char16_t* ProgramFileSuffix();

@@ -1,0 +1,209 @@
+// What the Wine tests of Reelwright.exe cannot see through X: the controls
+// inside a window (Wine draws them into one X window), the focus, check
+// states and message texts. Also plays the program a user copies a path
+// from, since typing cannot enter every character.
+//
+//   dialog_probe.exe controls TITLE FACE POINTS
+//                                     the base units of that font as the dialog
+//                                     manager takes them ("units X Y": pixels of
+//                                     4 horizontal and 8 vertical dialog units)
+//                                     and each control in creation order:
+//                                     "control ID CLASS X Y W H STYLE CHECK"
+//                                     (client pixels, style in hex)
+//   dialog_probe.exe focus TITLE      the ID of the control with the focus
+//   dialog_probe.exe texts TITLE      each control's text: "text ID TEXT"
+//   dialog_probe.exe items TITLE ID   each entry of the combo box ID: "item TEXT"
+//   dialog_probe.exe windows          each visible top-level window: "window TITLE"
+//   dialog_probe.exe boxes            each message box: "box TITLE|TEXT"
+//   dialog_probe.exe copy TEXT        puts the text on the clipboard
+// Output is UTF-8. Exit status 1 when the window is not there.
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+std::string Utf8(const std::wstring& text)
+{
+    const int bytes = ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0,
+                                            nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(bytes), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), out.data(), bytes, nullptr,
+                          nullptr);
+    return out;
+}
+
+std::wstring TextOf(HWND window)
+{
+    wchar_t buffer[1024] = {};
+    // WM_GETTEXT rather than GetWindowText: the latter does not read the
+    // controls of another process.
+    ::SendMessageW(window, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(buffer));
+    return buffer;
+}
+
+std::wstring ClassOf(HWND window)
+{
+    wchar_t buffer[256] = {};
+    ::GetClassNameW(window, buffer, 256);
+    return buffer;
+}
+
+HWND FindTopLevel(const wchar_t* title)
+{
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        if (HWND window = ::FindWindowW(nullptr, title); window != nullptr && ::IsWindowVisible(window))
+            return window;
+        ::Sleep(100);
+    }
+    return nullptr;
+}
+
+// The dialog manager's base units of a font: the average width of the Latin
+// letters, rounded, and the font's height. MapDialogRect does not read the
+// dialog of another process.
+void PrintUnits(const wchar_t* face, int points)
+{
+    HDC screen = ::GetDC(nullptr);
+    const int height = -::MulDiv(points, ::GetDeviceCaps(screen, LOGPIXELSY), 72);
+    HFONT font = ::CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                               CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, face);
+    HGDIOBJ previous = ::SelectObject(screen, font);
+    SIZE letters{};
+    ::GetTextExtentPoint32W(screen, L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", 52, &letters);
+    TEXTMETRICW metrics{};
+    ::GetTextMetricsW(screen, &metrics);
+    ::SelectObject(screen, previous);
+    ::DeleteObject(font);
+    ::ReleaseDC(nullptr, screen);
+    std::printf("units %ld %ld\n", (letters.cx / 26 + 1) / 2, metrics.tmHeight);
+}
+
+void PrintControls(HWND dialog)
+{
+    for (HWND control = ::GetWindow(dialog, GW_CHILD); control != nullptr;
+         control = ::GetWindow(control, GW_HWNDNEXT)) {
+        RECT place{};
+        ::GetWindowRect(control, &place);
+        ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&place), 2);
+        const LONG style = ::GetWindowLongW(control, GWL_STYLE);
+        const LRESULT check = ::SendMessageW(control, BM_GETCHECK, 0, 0);
+        std::printf("control %d %s %ld %ld %ld %ld %08lX %ld\n", ::GetDlgCtrlID(control),
+                    Utf8(ClassOf(control)).c_str(), place.left, place.top, place.right - place.left,
+                    place.bottom - place.top, static_cast<unsigned long>(style),
+                    ClassOf(control) == L"Button" ? static_cast<long>(check) : -1L);
+    }
+}
+
+int PrintFocus(HWND dialog)
+{
+    GUITHREADINFO info{};
+    info.cbSize = sizeof(info);
+    if (!::GetGUIThreadInfo(::GetWindowThreadProcessId(dialog, nullptr), &info) || info.hwndFocus == nullptr)
+        return 1;
+    std::printf("%d\n", ::GetDlgCtrlID(info.hwndFocus));
+    return 0;
+}
+
+void PrintTexts(HWND dialog)
+{
+    for (HWND control = ::GetWindow(dialog, GW_CHILD); control != nullptr;
+         control = ::GetWindow(control, GW_HWNDNEXT))
+        std::printf("text %d %s\n", ::GetDlgCtrlID(control), Utf8(TextOf(control)).c_str());
+}
+
+void PrintItems(HWND dialog, int id)
+{
+    HWND combo = ::GetDlgItem(dialog, id);
+    const LRESULT count = combo != nullptr ? ::SendMessageW(combo, CB_GETCOUNT, 0, 0) : 0;
+    for (LRESULT i = 0; i < count; ++i) {
+        wchar_t text[512] = {};
+        if (::SendMessageW(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0) < 512)
+            ::SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+        std::printf("item %s\n", Utf8(text).c_str());
+    }
+}
+
+BOOL CALLBACK PrintWindow(HWND window, LPARAM)
+{
+    if (::IsWindowVisible(window) && ::GetWindowTextLengthW(window) > 0)
+        std::printf("window %s\n", Utf8(TextOf(window)).c_str());
+    return TRUE;
+}
+
+// A message box is a dialog with its text in the static control 0xFFFF.
+BOOL CALLBACK PrintBox(HWND window, LPARAM)
+{
+    HWND text = ::GetDlgItem(window, 0xFFFF);
+    if (::IsWindowVisible(window) && ClassOf(window) == L"#32770" && text != nullptr)
+        std::printf("box %s|%s\n", Utf8(TextOf(window)).c_str(), Utf8(TextOf(text)).c_str());
+    return TRUE;
+}
+
+int Copy(const wchar_t* text)
+{
+    const std::size_t bytes = (std::wcslen(text) + 1) * sizeof(wchar_t);
+    HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, bytes);
+    if (memory == nullptr)
+        return 1;
+    std::memcpy(::GlobalLock(memory), text, bytes);
+    ::GlobalUnlock(memory);
+    if (!::OpenClipboard(nullptr))
+        return 1;
+    ::EmptyClipboard();
+    ::SetClipboardData(CF_UNICODETEXT, memory);
+    ::CloseClipboard();
+    // The X side takes the text from this process: it stays a while.
+    ::Sleep(3000);
+    return 0;
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    if (argc == 2 && std::wcscmp(argv[1], L"windows") == 0) {
+        ::EnumWindows(PrintWindow, 0);
+        return 0;
+    }
+    if (argc == 2 && std::wcscmp(argv[1], L"boxes") == 0) {
+        ::EnumWindows(PrintBox, 0);
+        return 0;
+    }
+    if (argc == 5 && std::wcscmp(argv[1], L"controls") == 0) {
+        HWND dialog = FindTopLevel(argv[2]);
+        if (dialog == nullptr)
+            return 1;
+        PrintUnits(argv[3], _wtoi(argv[4]));
+        PrintControls(dialog);
+        return 0;
+    }
+    if (argc == 4 && std::wcscmp(argv[1], L"items") == 0) {
+        HWND dialog = FindTopLevel(argv[2]);
+        if (dialog == nullptr)
+            return 1;
+        PrintItems(dialog, _wtoi(argv[3]));
+        return 0;
+    }
+    if (argc != 3)
+        return 2;
+    const std::wstring command = argv[1];
+    if (command == L"copy")
+        return Copy(argv[2]);
+    HWND dialog = FindTopLevel(argv[2]);
+    if (dialog == nullptr)
+        return 1;
+    if (command == L"focus")
+        return PrintFocus(dialog);
+    else if (command == L"texts")
+        PrintTexts(dialog);
+    else
+        return 2;
+    return 0;
+}

@@ -1,0 +1,451 @@
+#!/usr/bin/env bash
+# Reelwright.exe under Wine, on an X server of its own (Xvfb), driven with
+# xdotool as a user drives it: the mouse, the keyboard, a path pasted from
+# another program. What X cannot see inside Wine's windows (the controls'
+# places, the focus, texts) dialog_probe.exe reads through the system's own
+# calls. ffmpeg_stand_in.exe plays ffmpeg.exe and has the machine's ffmpeg do
+# the work.
+#
+#   tests/windows/reelwright_test.sh [linux-build] [windows-build]
+#
+# (defaults build/ and build-windows/, as tests/windows/run_tests.sh). The
+# Linux build's Framepack makes the reference .mox from ffmpeg's own split of
+# the movie; without one, Framepack.exe under Wine does. Wine runs in the
+# Windows tests' prefix, build-windows/wine-prefix (wine_prefix.sh).
+set -uo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+linux_build=${1:-$root/build}
+build=$(cd "${2:-$root/build-windows}" && pwd)
+bin=$build/bin
+work=$build/reelwright-wine
+export WINEPREFIX=$build/wine-prefix WINEDEBUG=-all LANG=C.UTF-8 LC_ALL=C.UTF-8
+export WINEDLLOVERRIDES="mscoree,mshtml="
+unset WINEARCH
+failures=0
+current=""
+
+fail() {
+  echo "FAIL [$current]: $*"
+  failures=$((failures + 1))
+}
+
+for program in Reelwright.exe Framepack.exe ffmpeg_stand_in.exe dialog_probe.exe tool_process_test.exe; do
+  [ -f "$bin/$program" ] || { echo "reelwright_test: $bin/$program is missing; run scripts/build-windows.sh" >&2; exit 1; }
+done
+
+# --- the Wine prefix, the fonts, the X server --------------------------------
+mkdir -p "$work"
+"$root/tests/windows/wine_prefix.sh" "$WINEPREFIX" || exit 1
+# The job window's log is in "MS Gothic", the fixed-width face beside the
+# dialogs' one.
+wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "MS Gothic" /t REG_SZ /d IPAGothic /f >/dev/null 2>&1
+wineserver -w
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=:$(cat "$work/display")
+cleanup() {
+  wineserver -k 2>/dev/null
+  kill "$xvfb" 2>/dev/null
+  wait "$xvfb" 2>/dev/null
+}
+trap cleanup EXIT
+
+probe() { wine "$bin/dialog_probe.exe" "$@" 2>/dev/null | tr -d '\r'; }
+
+# The window of that exact title, once it shows; empty after 30 s.
+wait_window() {
+  local title=$1 id=""
+  for _ in $(seq 300); do
+    id=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n1)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+wait_gone() {
+  local title=$1
+  for _ in $(seq 300); do
+    xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1 || return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# The first message box's "TITLE|TEXT", once one shows; empty after the wait.
+wait_box() {
+  local box=""
+  for _ in $(seq "${1:-60}"); do
+    box=$(probe boxes | sed -n 's/^box //p' | head -n1)
+    [ -n "$box" ] && { echo "$box"; return 0; }
+    sleep 0.5
+  done
+  return 1
+}
+
+# A program folder with Reelwright.exe, Framepack.exe and, unless told
+# otherwise, the stand-in as ffmpeg.exe.
+program_folder() {
+  local folder=$1 with_ffmpeg=$2
+  rm -rf "$folder" && mkdir -p "$folder"
+  cp "$bin/Reelwright.exe" "$bin/Framepack.exe" "$folder/"
+  [ "$with_ffmpeg" = yes ] && cp "$bin/ffmpeg_stand_in.exe" "$folder/ffmpeg.exe"
+}
+
+dialog=""
+start_reelwright() {
+  (cd "$1" && exec wine Reelwright.exe >/dev/null 2>&1) &
+  reelwright=$!
+  dialog=$(wait_window Reelwright) || { fail "the dialog did not show"; return 1; }
+  xdotool windowfocus --sync "$dialog"
+}
+
+end_reelwright() {
+  wineserver -k 2>/dev/null
+  wait "$reelwright" 2>/dev/null
+}
+
+# Wine draws no frame without a window manager: the X window is the client
+# area, and a point of the client area is the window's place plus the point.
+click_client() {
+  local x y
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  x=$((X + $2)) y=$((Y + $3))
+  xdotool mousemove "$x" "$y" click "${4:-1}"
+}
+
+windows_path() { echo "Z:${1//\//\\}"; }
+
+# Pastes a path into the path box, as a user who copied it elsewhere.
+paste_path() {
+  probe copy "$(windows_path "$1")" &
+  local copier=$!
+  sleep 1.5
+  click_client "$dialog" 240 47
+  xdotool key ctrl+a ctrl+v
+  wait "$copier"
+}
+
+# a * b / c, rounded half away from zero, for positive values.
+mul_div() { echo $(((2 * $1 * $2 + $3) / (2 * $3))); }
+
+make_movie() {
+  local path=$1 size=$2 seconds=$3
+  mkdir -p "$(dirname "$path")"
+  ffmpeg -loglevel error -y -f lavfi -i "testsrc2=size=$size:rate=30:duration=$seconds" \
+    -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=$seconds" -shortest \
+    -c:v mpeg4 -q:v 5 -c:a aac "$path"
+}
+
+# --- the dialog --------------------------------------------------------------
+
+# The controls at the template's places in dialog units, converted with the
+# template font's base units as the dialog manager takes them; written out
+# here from the dialog's design, in template (and tab) order.
+case_layout() {
+  current=layout
+  program_folder "$work/program" yes
+  start_reelwright "$work/program" || return
+  local listing units_x units_y
+  listing=$(probe controls Reelwright "MS UI Gothic" 9)
+  read -r _ units_x units_y <<<"$(grep '^units ' <<<"$listing")"
+  local expected=(
+    "1 Button 209 47 50 14"
+    "2 Button 262 47 50 14"
+    "1000 Edit 15 23 246 13"
+    "1001 Button 263 23 49 13"
+    "-1 Static 16 12 175 10"
+    "1004 Button 15 39 90 10"
+  )
+  local i=0 line id class x y w h
+  while read -r _ id class x y w h _ _; do
+    read -r eid eclass ex ey ew eh <<<"${expected[$i]:-none}"
+    local want
+    want="$eid $eclass $(mul_div "$ex" "$units_x" 4) $(mul_div "$ey" "$units_y" 8) $(mul_div "$ew" "$units_x" 4) $(mul_div "$eh" "$units_y" 8)"
+    [ "$id $class $x $y $w $h" = "$want" ] || fail "control $((i + 1)): $id $class $x $y $w $h, expected $want"
+    i=$((i + 1))
+  done < <(grep '^control ' <<<"$listing")
+  [ "$i" -eq 6 ] || fail "$i controls, expected 6"
+  # Convert is the default button; the check box starts checked.
+  grep -q '^control 1 Button .* [0-9A-F]*1 0$' <<<"$listing" || fail "Convert is not the default push button"
+  grep -q '^control 1004 Button .* 1$' <<<"$listing" || fail "With sound does not start checked"
+  [ "$(probe focus Reelwright)" = 1 ] || fail "the focus is not on Convert at the start"
+  grep -q '^text 1000 $' <<<"$(probe texts Reelwright)" || fail "the path box does not start empty"
+  # The dialog as a user sees it, for the README.
+  local X Y WIDTH HEIGHT
+  eval "$(xdotool getwindowgeometry --shell "$dialog")"
+  mkdir -p "$root/docs"
+  ffmpeg -loglevel error -y -f x11grab -video_size 1280x1024 -i "$DISPLAY" -frames:v 1 \
+    -vf "crop=$WIDTH:$HEIGHT:$X:$Y" "$work/reelwright-wine.png" && cp "$work/reelwright-wine.png" "$root/docs/"
+  end_reelwright
+}
+
+case_tab_order() {
+  current=tab_order
+  start_reelwright "$work/program" || return
+  local order=""
+  for _ in 1 2 3 4 5; do
+    xdotool key Tab
+    sleep 0.2
+    order+="$(probe focus Reelwright) "
+  done
+  [ "$order" = "2 1000 1001 1004 1 " ] || fail "Tab goes to $order, expected 2 1000 1001 1004 1"
+  end_reelwright
+}
+
+# Enter runs Convert (an empty path: the dialog's own refusal) and leaves the
+# dialog open; Esc ends the program.
+case_enter_and_esc() {
+  current=enter_and_esc
+  start_reelwright "$work/program" || return
+  click_client "$dialog" 240 47
+  xdotool key Return
+  local box
+  box=$(wait_box 20) || { fail "Enter in the path box showed no message"; end_reelwright; return; }
+  [ "$box" = $'Error|Invalid movie path.\n""' ] || [[ "$box" == "Error|Invalid movie path."* ]] || fail "Enter showed \"$box\""
+  xdotool key Return
+  sleep 0.5
+  [ -z "$(probe boxes)" ] || fail "the message stayed"
+  wait_window Reelwright >/dev/null || fail "Enter ended the dialog"
+  xdotool windowfocus --sync "$dialog"
+  xdotool key Escape
+  wait_gone Reelwright || fail "Esc did not close the dialog"
+  for _ in $(seq 100); do kill -0 "$reelwright" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$reelwright" 2>/dev/null && fail "the program did not end after Esc"
+  end_reelwright
+}
+
+# The window menu (the right mouse button on the dialog), its About entry,
+# and the About box with its OK.
+case_about() {
+  current=about
+  start_reelwright "$work/program" || return
+  click_client "$dialog" 150 95 3
+  sleep 0.5
+  xdotool key a
+  wait_window 'バージョン情報 Reelwright' >/dev/null || { fail "no About box"; end_reelwright; return; }
+  grep -q '^text -1 Reelwright, Version 1.01$' <<<"$(probe texts 'バージョン情報 Reelwright')" ||
+    fail "the About box does not say its version"
+  xdotool key Return
+  wait_gone 'バージョン情報 Reelwright' || fail "OK did not close the About box"
+  wait_window Reelwright >/dev/null || fail "the dialog went with the About box"
+  end_reelwright
+}
+
+# Browse: the system's Open dialog with the dialog's five filters; a file
+# chosen by its typed name fills the path box, Cancel leaves it as it was.
+case_browse() {
+  current=browse
+  local folder="$work/movies/browse"
+  rm -rf "$folder" && mkdir -p "$folder" && : >"$folder/pick.mp4"
+  start_reelwright "$work/program" || return
+  click_client "$dialog" 503 47
+  wait_window Open >/dev/null || { fail "Browse showed no Open dialog"; end_reelwright; return; }
+  # The filter box of the Open dialog is control 0x470.
+  local filters
+  filters=$(probe items Open 1136 | sed -n 's/^item //p' | paste -sd '|')
+  [ "$filters" = "movie file|movie file|movie file|movie file|全てのファイル" ] || fail "the filters are $filters"
+  xdotool type --delay 20 "$(windows_path "$folder/pick.mp4")"
+  xdotool key Return
+  wait_gone Open || fail "the Open dialog stayed"
+  grep -qxF "text 1000 $(windows_path "$folder/pick.mp4")" <<<"$(probe texts Reelwright)" ||
+    fail "the path box holds $(probe texts Reelwright | grep '^text 1000 ')"
+  click_client "$dialog" 503 47
+  wait_window Open >/dev/null || { fail "Browse showed no Open dialog the second time"; end_reelwright; return; }
+  xdotool key Escape
+  wait_gone Open || fail "Esc did not close the Open dialog"
+  grep -qxF "text 1000 $(windows_path "$folder/pick.mp4")" <<<"$(probe texts Reelwright)" ||
+    fail "Cancel changed the path box"
+  end_reelwright
+}
+
+# --- the job -----------------------------------------------------------------
+
+# The tools' start, their arguments through the command line, their status,
+# and Stop through the job object (tool_process_test.cpp).
+case_tool_process() {
+  current=tool_process
+  local output
+  output=$(wine "$bin/tool_process_test.exe" 2>&1 | tr -d '\r')
+  grep -q '^tool_process_test: 0 failure(s)$' <<<"$output" || fail "$output"
+}
+
+# ffmpeg's split of the movie with the job's own arguments, packed by the
+# Linux Framepack (or by Framepack.exe when there is no Linux build).
+reference_mox() {
+  local movie=$1 folder=$2 option=${3:-}
+  rm -rf "$folder" && mkdir -p "$folder"
+  ffmpeg -loglevel error -nostdin -i "$movie" -ac 1 -acodec pcm_u8 -ar 30720 "$folder/clip.wav"
+  ffmpeg -loglevel error -nostdin -i "$movie" -r 30 -vf scale=-1:64 -f image2 -threads 1 "$folder/clip%05d.png"
+  if [ -x "$linux_build/bin/Framepack" ]; then
+    "$linux_build/bin/Framepack" $option /video "$folder/clip00001.png" "$folder/clip.mox" "$folder/clip.wav" >/dev/null
+  else
+    (cd "$folder" && wine "$bin/Framepack.exe" $option /video clip00001.png clip.mox clip.wav >/dev/null 2>&1)
+  fi
+}
+
+case_convert() {
+  local folder_name=$1
+  current="convert $folder_name"
+  local folder="$work/movies/$folder_name"
+  rm -rf "$folder"
+  make_movie "$folder/clip.mp4" 160x90 2
+  reference_mox "$folder/clip.mp4" "$work/reference"
+  start_reelwright "$work/program" || return
+  paste_path "$folder/clip.mp4"
+  xdotool key Return
+  local box
+  box=$(wait_box 120) || { fail "no message after Convert"; end_reelwright; return; }
+  [ "$box" = "Reelwright|コンバートが終了しました(Converte finished)" ] || fail "Convert ended with \"$box\""
+  cmp -s "$folder/clip.mox" "$work/reference/clip.mox" || fail "the .mox differs from the Linux Framepack's"
+  [ -f "$folder/temp/clip00060.png" ] && [ -f "$folder/temp/clip.wav" ] || fail "the frames and the sound track are not in the work folder"
+  [ -e "$folder/clip.mox.part" ] && fail "the .mox.part is left"
+  xdotool key Return
+  wait_window Reelwright >/dev/null || fail "the dialog closed after the job"
+  end_reelwright
+}
+
+# The processes this job started, and only those (other Wine programs may
+# run on the machine): the Linux ffmpeg on the movie, ffmpeg.exe and
+# Framepack.exe of the test's program folder, and the stand-in's shell.
+tools_of_the_job() {
+  ps -eo pid=,args= | grep -F -e "$1/long.mp4" -e "$(windows_path "$work/program")\\" \
+    -e "$WINEPREFIX/dosdevices/c:/users" | grep -v -F -e "grep -F"
+}
+
+# Cancel while ffmpeg writes the frames: the earlier .mox stays as it was,
+# no tool is left running, the dialog stays.
+case_cancel() {
+  current=cancel
+  local folder="$work/movies/cancel"
+  rm -rf "$folder"
+  make_movie "$folder/long.mp4" 640x360 300
+  printf 'the earlier .mox\n' >"$folder/long.mox"
+  start_reelwright "$work/program" || return
+  paste_path "$folder/long.mp4"
+  xdotool key Return
+  local job
+  job=$(wait_window 'Reelwright - 変換中\(Converting\)') || { fail "no job window"; end_reelwright; return; }
+  for _ in $(seq 300); do [ -f "$folder/temp/long00300.png" ] && break; sleep 0.1; done
+  [ -f "$folder/temp/long00300.png" ] || fail "the frames step did not get under way"
+  # The window has taken the tools' output once it shows the time left.
+  for _ in $(seq 100); do
+    probe texts 'Reelwright - 変換中(Converting)' | grep -q '残り(Left)' && break
+    sleep 0.2
+  done
+  # The job window as a user sees it, for the README.
+  local X Y WIDTH HEIGHT
+  eval "$(xdotool getwindowgeometry --shell "$job")"
+  ffmpeg -loglevel error -y -f x11grab -video_size 1280x1024 -i "$DISPLAY" -frames:v 1 \
+    -vf "crop=$WIDTH:$HEIGHT:$X:$Y" "$work/reelwright-wine-job.png" && cp "$work/reelwright-wine-job.png" "$root/docs/"
+  # 中止(Cancel): the left one of the two buttons at the bottom right.
+  click_client "$job" 459 379
+  wait_gone 'Reelwright - 変換中\(Converting\)' || fail "the job window stayed after Cancel"
+  # The stand-in's shell sees within a few seconds that the stand-in is gone.
+  for _ in $(seq 100); do
+    [ -z "$(tools_of_the_job "$folder")" ] && break
+    sleep 0.1
+  done
+  [ "$(cat "$folder/long.mox")" = "the earlier .mox" ] || fail "the earlier .mox changed"
+  [ -e "$folder/long.mox.part" ] && fail "the .mox.part is left"
+  local left
+  left=$(tools_of_the_job "$folder")
+  [ -n "$left" ] && fail "tools run on after Cancel: $left"
+  [ -n "$(probe boxes)" ] && fail "Cancel showed a message: $(probe boxes)"
+  wait_window Reelwright >/dev/null || fail "the dialog went with the job"
+  end_reelwright
+}
+
+# Without ffmpeg.exe beside Reelwright.exe the job is refused before
+# anything runs, naming the path.
+case_missing_ffmpeg() {
+  current=missing_ffmpeg
+  local folder="$work/movies/missing"
+  rm -rf "$folder"
+  make_movie "$folder/clip.mp4" 160x90 1
+  program_folder "$work/program-without-ffmpeg" no
+  start_reelwright "$work/program-without-ffmpeg" || return
+  paste_path "$folder/clip.mp4"
+  xdotool key Return
+  local box expected
+  expected="Error|ffmpeg not found or not executable: \"$(windows_path "$work/program-without-ffmpeg/ffmpeg.exe")\""
+  box=$(wait_box 20) || { fail "no message"; end_reelwright; return; }
+  [ "$box" = "$expected" ] || fail "the message is \"$box\", expected \"$expected\""
+  [ -e "$folder/temp" ] && fail "the work folder was made"
+  end_reelwright
+}
+
+# The settings file in the prefix's roaming application data folder.
+settings_file() { echo "$WINEPREFIX/drive_c/users/${USER:-$(id -un)}/AppData/Roaming/moxtools/reelwright.conf"; }
+
+# The window menu's Settings entry opens the Settings dialog; ディザ(Ordered
+# dither) with OK is kept in the settings file, and the next Convert packs
+# the frames as Framepack /dither does.
+case_settings() {
+  current=settings
+  local folder="$work/movies/settings" conf
+  conf=$(settings_file)
+  rm -f "$conf"
+  rm -rf "$folder"
+  make_movie "$folder/clip.mp4" 160x90 2
+  reference_mox "$folder/clip.mp4" "$work/reference-dither" /dither
+  start_reelwright "$work/program" || return
+  click_client "$dialog" 150 95 3
+  sleep 0.5
+  xdotool key s
+  local settings
+  settings=$(wait_window '設定\(Settings\)') || { fail "the window menu's s opened no Settings dialog"; end_reelwright; return; }
+  sleep 1
+  # The dialog as a user sees it, for the README.
+  local X Y WIDTH HEIGHT
+  eval "$(xdotool getwindowgeometry --shell "$settings")"
+  ffmpeg -loglevel error -y -f x11grab -video_size 1280x1024 -i "$DISPLAY" -frames:v 1 \
+    -vf "crop=$WIDTH:$HEIGHT:$X:$Y" "$work/reelwright-exe-settings.png" && cp "$work/reelwright-exe-settings.png" "$root/docs/"
+  # ディザ(Ordered dither) is control 1017: clicked at its left end, on its circle.
+  local x y w h
+  read -r _ _ _ x y w h _ <<<"$(probe controls '設定(Settings)' "MS UI Gothic" 9 | grep '^control 1017 ')"
+  [ -n "${h:-}" ] || { fail "the Settings dialog has no ディザ(Ordered dither)"; end_reelwright; return; }
+  click_client "$settings" $((x + 5)) $((y + h / 2))
+  sleep 0.3
+  grep -q '^control 1017 Button .* 1$' <<<"$(probe controls '設定(Settings)' "MS UI Gothic" 9)" ||
+    fail "the click did not check ディザ(Ordered dither)"
+  xdotool key Return
+  wait_gone '設定\(Settings\)' || { fail "OK did not close the Settings dialog"; end_reelwright; return; }
+  grep -qx 'picture=dither' "$conf" 2>/dev/null || fail "the settings file $conf holds: $(cat "$conf" 2>/dev/null)"
+  wait_window Reelwright >/dev/null || fail "the dialog went with the Settings dialog"
+  xdotool windowfocus --sync "$dialog"
+  # The clean-up before the job takes the job's frames only, never the
+  # user's own pictures that begin with the base name.
+  mkdir -p "$folder/temp"
+  : >"$folder/temp/clip99999.png"; : >"$folder/temp/clip-poster.png"; : >"$folder/temp/clipart.png"
+  paste_path "$folder/clip.mp4"
+  xdotool key Return
+  local box
+  box=$(wait_box 120) || { fail "no message after Convert"; end_reelwright; rm -f "$conf"; return; }
+  [ -e "$folder/temp/clip99999.png" ] && fail "the clean-up left an old frame"
+  [ -f "$folder/temp/clip-poster.png" ] && [ -f "$folder/temp/clipart.png" ] ||
+    fail "the clean-up removed a picture that is no frame"
+  [ "$box" = "Reelwright|コンバートが終了しました(Converte finished)" ] || fail "Convert ended with \"$box\""
+  cmp -s "$folder/clip.mox" "$work/reference-dither/clip.mox" || fail "the .mox differs from the Linux Framepack /dither's"
+  end_reelwright
+  rm -f "$conf"
+}
+
+case_layout
+case_tab_order
+case_enter_and_esc
+case_about
+case_browse
+case_tool_process
+case_convert plain
+case_convert '映画 a&b %TEMP% ^x'
+case_cancel
+case_missing_ffmpeg
+case_settings
+
+if [ "$failures" -gt 0 ]; then
+  echo "reelwright_test: $failures failure(s)"
+  exit 1
+fi
+echo "reelwright_test: all cases passed"
