@@ -117,7 +117,8 @@ grep -q "Left alone: $others/bin/Reelwright" "$scratch/others.log" || fail "no w
 #    folder stays, each is named, and the install goes on to the end.
 held=$scratch/held
 outside=$scratch/outside
-mkdir -p "$held/share/applications" "$held/share/man/man1/Framepack.1/inside" "$held/lib/moxtools/Moxplay" "$outside"
+mkdir -p "$held/share/applications" "$held/share/man/man1/Framepack.1/inside" "$held/lib/moxtools/Moxplay" "$outside" \
+  "$held/share/icons/hicolor/32x32/apps/moxplay.png"
 printf 'a file of someone else, outside the prefix\n' >"$outside/entry.desktop"
 ln -s "$outside/entry.desktop" "$held/share/applications/reelwright.desktop"
 ln -s "$outside/created.desktop" "$held/share/applications/moxplay.desktop"
@@ -128,15 +129,16 @@ install_into "$held" "$scratch/held.log"
 diff -r "$scratch/outside.before" "$outside" >/dev/null || fail "a file outside the prefix was written or made"
 [ -d "$held/share/man/man1/Framepack.1/inside" ] || fail "the folder where a manual page goes was changed"
 [ -d "$held/lib/moxtools/Moxplay" ] || fail "the folder where Moxplay goes was changed"
+[ -d "$held/share/icons/hicolor/32x32/apps/moxplay.png" ] || fail "the folder where an icon goes was changed"
 [ "$(cat "$held/share/doc/moxtools")" = 'a file where a folder goes' ] || fail "the file where a folder goes was changed"
 for path in share/applications/reelwright.desktop share/applications/moxplay.desktop share/man/man1/Framepack.1 \
-  lib/moxtools/Moxplay share/doc/moxtools/copyright; do
+  lib/moxtools/Moxplay share/doc/moxtools/copyright share/icons/hicolor/32x32/apps/moxplay.png; do
   grep -q "Left alone: $held/$path" "$scratch/held.log" || fail "no word about $path"
   grep -q "Checked: $held/$path" "$scratch/held.log" || fail "$path was not named before the install began"
 done
 # The rest is there: the install did not stop at the first of them.
 for file in share/man/man1/Reelwright.1 share/man/man1/Moxplay.1 share/mime/packages/moxtools.xml \
-  lib/moxtools/Reelwright lib/moxtools/Framepack; do
+  lib/moxtools/Reelwright lib/moxtools/Framepack share/icons/hicolor/256x256/apps/moxplay.png; do
   [ -f "$held/$file" ] || fail "$held: no $file"
 done
 first_change=$(grep -n -m1 -e '^-- Installing' -e '^-- Up-to-date' "$scratch/held.log" | cut -d: -f1)
