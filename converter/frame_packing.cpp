@@ -41,12 +41,29 @@ constexpr std::uint16_t kHalfLevel = 127;
 // that eight consecutive ones can be read from any column's phase.
 using ThresholdRow = std::array<std::uint16_t, 16>;
 
-ThresholdRow thresholdRowOf(LevelStep step, std::uint32_t row)
+constexpr std::uint16_t thresholdAt(std::uint32_t column, std::uint32_t row)
 {
-    ThresholdRow thresholds{};
-    for (std::uint32_t i = 0; i < thresholds.size(); ++i)
-        thresholds[i] = step == LevelStep::Round ? kHalfLevel : ditherThreshold(i % 8, row);
-    return thresholds;
+    // (2b + 1) / 128 of a level: the 64 steps' middles, 1 to 253 in 255ths.
+    return static_cast<std::uint16_t>((2u * kBayer8[row % 8][column % 8] + 1u) * 255u / 128u);
+}
+
+// The rows are the same for every frame: worked out once, by the compiler.
+constexpr std::array<ThresholdRow, 8> kDitherRows = [] {
+    std::array<ThresholdRow, 8> rows{};
+    for (std::uint32_t row = 0; row < 8; ++row)
+        for (std::uint32_t i = 0; i < 16; ++i)
+            rows[row][i] = thresholdAt(i % 8, row);
+    return rows;
+}();
+constexpr ThresholdRow kRoundRow = [] {
+    ThresholdRow row{};
+    row.fill(kHalfLevel);
+    return row;
+}();
+
+const ThresholdRow& thresholdRowOf(LevelStep step, std::uint32_t row)
+{
+    return step == LevelStep::Round ? kRoundRow : kDitherRows[row % 8];
 }
 
 // An 8-bit value in levels of 0..maxLevel: the value scaled to the levels
@@ -180,8 +197,7 @@ void packLevelledSpan(const std::uint8_t* __restrict source, std::uint8_t* __res
 
 std::uint16_t ditherThreshold(std::uint32_t column, std::uint32_t row)
 {
-    // (2b + 1) / 128 of a level: the 64 steps' middles, 1 to 253 in 255ths.
-    return static_cast<std::uint16_t>((2u * kBayer8[row % 8][column % 8] + 1u) * 255u / 128u);
+    return thresholdAt(column, row);
 }
 
 void packFrame(const DecodedPicture& picture, FrameRecord& record, LevelStep step)
