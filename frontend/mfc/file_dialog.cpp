@@ -1,30 +1,30 @@
 #include "file_dialog.h"
 
 #include "app.h"
-#include "qt_bridge.h"
+#include "cstring_native.h"
+#include "cstring_qt.h"
+#include "file_chooser.h"
 #include "wnd.h"
 
-#include <QDir>
-#include <QFileDialog>
+#include <filesystem>
 
 namespace {
 
-// "label|patterns|label|patterns||" as Qt name filters, "label (patterns)".
-// Patterns are separated by ';' and *.* means every file, as on Windows.
-QStringList nameFilters(const CString& filter)
+// "label|patterns|label|patterns||", patterns separated by ';'.
+std::vector<mfc::FileChooser::Filter> FiltersOf(const CString& filter)
 {
     const QStringList parts = mfc::toQString(filter).split(QLatin1Char('|'));
-    QStringList filters;
-    for (qsizetype i = 0; i + 1 < parts.size() && !parts[i].isEmpty(); i += 2) {
-        QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
-        for (QString& pattern : patterns) {
-            pattern = pattern.trimmed();
-            if (pattern == QLatin1String("*.*"))
-                pattern = QStringLiteral("*");
-        }
-        filters << QStringLiteral("%1 (%2)").arg(parts[i], patterns.join(QLatin1Char(' ')));
-    }
+    std::vector<mfc::FileChooser::Filter> filters;
+    for (qsizetype i = 0; i + 1 < parts.size() && !parts[i].isEmpty(); i += 2)
+        filters.push_back({parts[i], mfc::fromQString(parts[i + 1])});
     return filters;
+}
+
+CString CurrentFolder()
+{
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::current_path(error);
+    return error ? CString(u"/") : mfc::fromNativeBytes(folder.native());
 }
 
 } // namespace
@@ -43,21 +43,18 @@ INT_PTR CFileDialog::DoModal()
 {
     pathName_.Empty();
     CWnd* owner = parent_ != nullptr ? parent_ : AfxGetMainWnd();
-    QFileDialog dialog(owner != nullptr ? owner->GetSafeHwnd() : nullptr);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setOption(QFileDialog::HideNameFilterDetails);
-    dialog.setAcceptMode(openFileDialog_ ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-    dialog.setFileMode(openFileDialog_ ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    if (!defaultExtension_.IsEmpty())
-        dialog.setDefaultSuffix(mfc::toQString(defaultExtension_));
-    if (const QStringList filters = nameFilters(filter_); !filters.isEmpty())
-        dialog.setNameFilters(filters);
-    if (m_ofn.lpstrInitialDir != nullptr && *m_ofn.lpstrInitialDir != u'\0')
-        dialog.setDirectory(QString::fromStdU16String(m_ofn.lpstrInitialDir));
+    mfc::FileChooser chooser(openFileDialog_ ? mfc::FileChooser::Mode::Open : mfc::FileChooser::Mode::Save,
+                             FiltersOf(filter_), owner != nullptr ? owner->GetSafeHwnd() : nullptr);
+    chooser.SetDefaultExtension(defaultExtension_);
+    // A folder that is gone or may not be read opens the current one instead.
+    const bool given = m_ofn.lpstrInitialDir != nullptr && *m_ofn.lpstrInitialDir != u'\0';
+    if (!given || chooser.OpenFolder(CString(m_ofn.lpstrInitialDir)) != 0)
+        if (chooser.OpenFolder(CurrentFolder()) != 0)
+            chooser.OpenFolder(u"/");
     if (!fileName_.IsEmpty())
-        dialog.selectFile(mfc::toQString(fileName_));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        chooser.SetFileName(fileName_);
+    if (chooser.exec() != QDialog::Accepted)
         return IDCANCEL;
-    pathName_ = mfc::fromQString(QDir::toNativeSeparators(dialog.selectedFiles().constFirst()));
+    pathName_ = chooser.ChosenPath();
     return IDOK;
 }

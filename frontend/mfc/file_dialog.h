@@ -1,5 +1,6 @@
-// CFileDialog: the Open dialog. It is a Qt file dialog of Qt's own drawing
-// (not the desktop's), so it is a widget of this program like any other.
+// CFileDialog: the Open dialog. It is a window of this program like any
+// other (file_chooser.h), not the desktop's, and lists every file whatever
+// the bytes of its name.
 #pragma once
 
 #include "cstring.h"

@@ -4,22 +4,32 @@
 // path in the box.
 #include "ReelwrightApp.h"
 #include "ReelwrightDlg.h"
+#include "cstring_native.h"
+#include "cstring_qt.h"
 #include "dialog_driver.h"
+#include "file_chooser.h"
+#include "front_end_test_support.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QDropEvent>
-#include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QUrl>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 using namespace reelwright_test;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -138,10 +148,10 @@ TEST_F(DropAndBrowse, BrowseOpensInTheFolderOfThePathInTheBox)
             pathBox()->setText(c.typed);
             QString opened;
             whenModalOpens([&](QWidget* modal) {
-                auto* fileDialog = qobject_cast<QFileDialog*>(modal);
-                ASSERT_NE(fileDialog, nullptr);
-                opened = fileDialog->directory().absolutePath();
-                fileDialog->reject();
+                auto* chooser = dynamic_cast<mfc::FileChooser*>(modal);
+                ASSERT_NE(chooser, nullptr);
+                opened = mfc::toQString(chooser->Folder());
+                chooser->reject();
             });
             control(dlg, IDC_BROWSE)->setFocus();
             QMetaObject::invokeMethod(control(dlg, IDC_BROWSE), "click");
@@ -150,6 +160,175 @@ TEST_F(DropAndBrowse, BrowseOpensInTheFolderOfThePathInTheBox)
             else
                 EXPECT_FALSE(opened.startsWith(movies + QStringLiteral("/"))) << opened.toStdString();
             EXPECT_EQ(pathBox()->text(), c.typed) << "Cancel leaves the box as it was";
+        });
+    }
+}
+
+// --- the Open dialog -----------------------------------------------------------
+
+QTreeWidget* EntryList(QWidget* chooser) { return chooser->findChild<QTreeWidget*>(QStringLiteral("entryList")); }
+QLineEdit* NameBox(QWidget* chooser) { return chooser->findChild<QLineEdit*>(QStringLiteral("fileNameBox")); }
+QLineEdit* FolderBox(QWidget* chooser) { return chooser->findChild<QLineEdit*>(QStringLiteral("folderBox")); }
+
+QStringList Listed(QWidget* chooser)
+{
+    QStringList names;
+    QTreeWidget* list = EntryList(chooser);
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        names << list->topLevelItem(i)->text(0);
+    return names;
+}
+
+QTreeWidgetItem* ItemNamed(QWidget* chooser, const QString& name)
+{
+    const QList<QTreeWidgetItem*> found = EntryList(chooser)->findItems(name, Qt::MatchExactly);
+    return found.isEmpty() ? nullptr : found.front();
+}
+
+// Where a user clicks an entry, once the list has laid its rows out.
+QPoint CentreOf(QWidget* chooser, QTreeWidgetItem* item)
+{
+    QTreeWidget* list = EntryList(chooser);
+    list->doItemsLayout();
+    return list->visualItemRect(item).center();
+}
+
+// A double click as the window system delivers it: a click, then a second
+// press that comes as the double click.
+void DoubleClick(QWidget* widget, QPoint at)
+{
+    QTest::mouseClick(widget, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(widget, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
+}
+
+// A dialog a failed check would leave open is closed at the end of the
+// answer, so the test goes on to its end.
+struct ClosedAtTheEnd {
+    QDialog* dialog;
+    ~ClosedAtTheEnd()
+    {
+        if (dialog->isVisible())
+            dialog->reject();
+    }
+};
+
+std::string NativePathOf(const QString& shown) { return mfc::toNativeBytes(mfc::fromQString(shown)); }
+
+QString ShownPath(const fs::path& path) { return mfc::toQString(mfc::fromNativeBytes(path.native())); }
+
+// A movie copied from a disk written in Latin-1 keeps its name's bytes, which
+// are no UTF-8: the Open dialog lists it and its folder, and the path it
+// gives the box leads to that very file.
+TEST_F(DropAndBrowse, BrowseListsAndChoosesFilesWhoseNamesAreNoUtf8)
+{
+    TempDir root;
+    const fs::path movies = root / "movies";
+    const std::string cafe = "caf\xe9";
+    fs::create_directories(movies / cafe);
+    WriteFile(movies / "clip\xe9.mp4");
+    WriteFile(movies / cafe / "inside.mp4");
+    WriteFile(movies / "notes.txt");
+    const QString replaced(QChar::ReplacementCharacter);
+
+    runModal(dlg, [&] {
+        pathBox()->setText(ShownPath(movies / "earlier.mp4"));
+        whenModalOpens([&](QWidget* modal) {
+            auto* chooser = dynamic_cast<mfc::FileChooser*>(modal);
+            ASSERT_NE(chooser, nullptr);
+            const ClosedAtTheEnd closed{chooser};
+            QWidget* viewport = EntryList(chooser)->viewport();
+            EXPECT_EQ(Listed(chooser), QStringList({"caf" + replaced, "clip" + replaced + ".mp4"}));
+
+            QTreeWidgetItem* cafeItem = ItemNamed(chooser, "caf" + replaced);
+            ASSERT_NE(cafeItem, nullptr);
+            DoubleClick(viewport, CentreOf(chooser, cafeItem));
+            EXPECT_EQ(mfc::toNativeBytes(chooser->Folder()), (movies / cafe).native());
+            EXPECT_EQ(Listed(chooser), QStringList({"inside.mp4"}));
+            QTest::mouseClick(chooser->findChild<QToolButton*>(QStringLiteral("upButton")), Qt::LeftButton);
+            EXPECT_EQ(mfc::toNativeBytes(chooser->Folder()), movies.native());
+
+            QTreeWidgetItem* clip = ItemNamed(chooser, "clip" + replaced + ".mp4");
+            ASSERT_NE(clip, nullptr);
+            QTest::mouseClick(viewport, Qt::LeftButton, {}, CentreOf(chooser, clip));
+            EXPECT_EQ(NameBox(chooser)->text(), "clip" + replaced + ".mp4");
+            QTest::mouseClick(chooser->findChild<QPushButton*>(QStringLiteral("openButton")), Qt::LeftButton);
+        });
+        control(dlg, IDC_BROWSE)->setFocus();
+        QMetaObject::invokeMethod(control(dlg, IDC_BROWSE), "click");
+        EXPECT_EQ(NativePathOf(pathBox()->text()), (movies / "clip\xe9.mp4").native());
+    });
+}
+
+struct TypedCase {
+    const char* name;
+    bool intoFolderBox;      // else into the name box
+    const char* typed;       // read from the movie folder; "@" stands for its path
+    const char* chosen;      // the path put into the box, below the movie folder; null: none
+    const char* folderShown; // where the dialog stays, when it stays
+    const char* message;     // what the user is told; empty: nothing
+};
+
+const TypedCase kTyped[] = {
+    {"a_name_in_the_folder", false, "clip.mp4", "clip.mp4", nullptr, ""},
+    {"a_name_of_another_case", false, "CLIP.MP4", nullptr, "", "There is no such file"},
+    {"a_relative_path", false, "../movies/sub/inner.mp4", "sub/inner.mp4", nullptr, ""},
+    {"a_whole_path", false, "@/sub/inner.mp4", "sub/inner.mp4", nullptr, ""},
+    {"a_folder", false, "sub", nullptr, "sub", ""},
+    {"a_missing_file", false, "missing.mp4", nullptr, "", "There is no such file"},
+    {"a_folder_into_the_folder_box", true, "@/sub", nullptr, "sub", ""},
+    {"a_missing_folder_into_the_folder_box", true, "@/nowhere", nullptr, "", "The folder cannot be read"},
+};
+
+// What a user types into the Open dialog and presses Enter on: a file is
+// chosen, a folder is opened, and anything else is said and left open.
+TEST_F(DropAndBrowse, BrowseTakesWhatIsTypedIntoIt)
+{
+    TempDir root;
+    const fs::path movies = root / "movies";
+    fs::create_directories(movies / "sub");
+    WriteFile(movies / "clip.mp4");
+    WriteFile(movies / "sub" / "inner.mp4");
+    for (const TypedCase& c : kTyped) {
+        SCOPED_TRACE(c.name);
+        runModal(dlg, [&] {
+            pathBox()->setText(ShownPath(movies / "earlier.mp4"));
+            QString message;
+            bool stayed = false;
+            std::string folder;
+            whenModalOpens([&](QWidget* modal) {
+                auto* chooser = dynamic_cast<mfc::FileChooser*>(modal);
+                ASSERT_NE(chooser, nullptr);
+                QLineEdit* box = c.intoFolderBox ? FolderBox(chooser) : NameBox(chooser);
+                box->setFocus();
+                box->selectAll();
+                QTest::keyClicks(box, QString::fromUtf8(c.typed).replace("@", ShownPath(movies)));
+                whenModalOpens([&](QWidget* told) {
+                    if (told == nullptr)
+                        return;
+                    message = static_cast<QMessageBox*>(told)->text();
+                    static_cast<QMessageBox*>(told)->accept();
+                });
+                QTest::keyClick(box, Qt::Key_Return);
+                stayed = chooser->isVisible();
+                folder = mfc::toNativeBytes(chooser->Folder());
+                if (stayed)
+                    chooser->reject();
+            });
+            QMetaObject::invokeMethod(control(dlg, IDC_BROWSE), "click");
+
+            if (c.chosen != nullptr) {
+                EXPECT_FALSE(stayed);
+                EXPECT_EQ(NativePathOf(pathBox()->text()), (movies / c.chosen).native());
+            } else {
+                EXPECT_TRUE(stayed);
+                EXPECT_EQ(fs::path(folder), *c.folderShown != '\0' ? movies / c.folderShown : movies) << "the folder shown";
+                EXPECT_EQ(NativePathOf(pathBox()->text()), (movies / "earlier.mp4").native());
+            }
+            if (*c.message == '\0')
+                EXPECT_TRUE(message.isEmpty()) << message.toStdString();
+            else
+                EXPECT_TRUE(message.contains(QString::fromUtf8(c.message))) << message.toStdString();
         });
     }
 }

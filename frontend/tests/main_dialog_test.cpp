@@ -5,11 +5,12 @@
 #include "dialog_driver.h"
 
 #include "dialog_layout.h"
+#include "file_chooser.h"
 #include "qt_bridge.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QFileDialog>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -141,19 +142,23 @@ TEST_F(MainDialog, BrowsePutsTheChosenFileIntoThePathBox)
 
     runModal(dlg, [&] {
         QTest::keyClicks(pathBox(), QStringLiteral("typed by hand"));
-        QStringList filters;
+        QStringList types;
         whenModalOpens([&](QWidget* modal) {
-            auto* fileDialog = qobject_cast<QFileDialog*>(modal);
-            ASSERT_NE(fileDialog, nullptr);
-            EXPECT_EQ(fileDialog->parentWidget(), dlg.GetSafeHwnd());
-            EXPECT_EQ(fileDialog->fileMode(), QFileDialog::ExistingFile);
-            filters = fileDialog->nameFilters();
-            fileDialog->selectFile(movie);
-            static_cast<QDialog*>(fileDialog)->accept(); // as the Open button does
+            auto* chooser = dynamic_cast<mfc::FileChooser*>(modal);
+            ASSERT_NE(chooser, nullptr);
+            EXPECT_EQ(chooser->parentWidget(), dlg.GetSafeHwnd());
+            EXPECT_EQ(chooser->windowTitle(), QStringLiteral("Open"));
+            auto* typeBox = chooser->findChild<QComboBox*>(QStringLiteral("typeBox"));
+            for (int i = 0; i < typeBox->count(); ++i)
+                types << typeBox->itemText(i);
+            auto* nameBox = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameBox"));
+            EXPECT_EQ(chooser->focusWidget(), nameBox) << "the name box takes what is typed first";
+            QTest::keyClicks(nameBox, movie);
+            QTest::keyClick(nameBox, Qt::Key_Return);
         });
         QTest::mouseClick(control(dlg, IDC_BROWSE), Qt::LeftButton);
-        EXPECT_EQ(filters, QStringList({"movie file (*.mp4)", "movie file (*.avi)", "movie file (*.mpg)",
-                                        "movie file (*.mpeg)", QStringLiteral("全てのファイル (*)")}));
+        EXPECT_EQ(types, QStringList({"movie file", "movie file", "movie file", "movie file",
+                                      QStringLiteral("全てのファイル")}));
         EXPECT_EQ(pathBox()->text(), movie);
     });
 }
@@ -164,10 +169,11 @@ TEST_F(MainDialog, BrowseCancelledLeavesThePathBoxAsItWas)
         QTest::keyClicks(pathBox(), QStringLiteral("typed by hand"));
         bool answered = false;
         whenModalOpens([&](QWidget* modal) {
-            auto* fileDialog = qobject_cast<QFileDialog*>(modal);
-            ASSERT_NE(fileDialog, nullptr);
+            auto* chooser = dynamic_cast<mfc::FileChooser*>(modal);
+            ASSERT_NE(chooser, nullptr);
             answered = true;
-            fileDialog->reject();
+            QTest::keyClicks(chooser->findChild<QLineEdit*>(QStringLiteral("fileNameBox")), QStringLiteral("x.mp4"));
+            QTest::keyClick(chooser, Qt::Key_Escape);
         });
         QTest::mouseClick(control(dlg, IDC_BROWSE), Qt::LeftButton);
         EXPECT_TRUE(answered);
