@@ -50,8 +50,9 @@ CString WithHome(const CString& typed)
     return fromNativeBytes(home) + CString(text.substr(1));
 }
 
-// Folders first, then the names as a person reads them: "clip 2" before
-// "clip 10", whatever the case of the letters.
+// Folders first, then the names in the order of the user's language,
+// whatever the case of the letters (and "clip 2" before "clip 10" where the
+// collation reads numbers).
 void SortEntries(std::vector<FolderEntry>& entries)
 {
     QCollator collator;
