@@ -12,12 +12,17 @@
 # Linux build's Framepack makes the reference .mox from ffmpeg's own split of
 # the movie; without one, Framepack.exe under Wine does. Wine runs in the
 # Windows tests' prefix, build-windows/wine-prefix (wine_prefix.sh).
+#
+# The screenshots of the dialogs and the job window go into
+# build-windows/screenshots/; with UPDATE_SCREENSHOTS=1 they also replace the
+# README's own in docs/. Otherwise a run leaves the source tree as it was.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 linux_build=${1:-$root/build}
 build=$(cd "${2:-$root/build-windows}" && pwd)
 bin=$build/bin
 work=$build/reelwright-wine
+shots=$build/screenshots
 export WINEPREFIX=$build/wine-prefix WINEDEBUG=-all LANG=C.UTF-8 LC_ALL=C.UTF-8
 export WINEDLLOVERRIDES="mscoree,mshtml="
 unset WINEARCH
@@ -115,6 +120,19 @@ click_client() {
   xdotool mousemove "$x" "$y" click "${4:-1}"
 }
 
+# The window as a user sees it, cut from the X server's picture, into
+# the build folder; into docs/ only when the README's pictures are asked for.
+screenshot() {
+  local window=$1 name=$2 WINDOW SCREEN X Y WIDTH HEIGHT
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  mkdir -p "$shots"
+  ffmpeg -loglevel error -y -f x11grab -video_size 1280x1024 -i "$DISPLAY" -frames:v 1 \
+    -vf "crop=$WIDTH:$HEIGHT:$X:$Y" "$shots/$name" || { echo "reelwright_test: no screenshot $name" >&2; return 1; }
+  if [ "${UPDATE_SCREENSHOTS:-}" = 1 ]; then
+    cp "$shots/$name" "$root/docs/$name"
+  fi
+}
+
 windows_path() { echo "Z:${1//\//\\}"; }
 
 # Pastes a path into the path box, as a user who copied it elsewhere.
@@ -173,11 +191,7 @@ case_layout() {
   [ "$(probe focus Reelwright)" = 1 ] || fail "the focus is not on Convert at the start"
   grep -q '^text 1000 $' <<<"$(probe texts Reelwright)" || fail "the path box does not start empty"
   # The dialog as a user sees it, for the README.
-  local X Y WIDTH HEIGHT
-  eval "$(xdotool getwindowgeometry --shell "$dialog")"
-  mkdir -p "$root/docs"
-  ffmpeg -loglevel error -y -f x11grab -video_size 1280x1024 -i "$DISPLAY" -frames:v 1 \
-    -vf "crop=$WIDTH:$HEIGHT:$X:$Y" "$work/reelwright-wine.png" && cp "$work/reelwright-wine.png" "$root/docs/"
+  screenshot "$dialog" reelwright-wine.png
   end_reelwright
 }
 
@@ -335,10 +349,7 @@ case_cancel() {
     sleep 0.2
   done
   # The job window as a user sees it, for the README.
-  local X Y WIDTH HEIGHT
-  eval "$(xdotool getwindowgeometry --shell "$job")"
-  ffmpeg -loglevel error -y -f x11grab -video_size 1280x1024 -i "$DISPLAY" -frames:v 1 \
-    -vf "crop=$WIDTH:$HEIGHT:$X:$Y" "$work/reelwright-wine-job.png" && cp "$work/reelwright-wine-job.png" "$root/docs/"
+  screenshot "$job" reelwright-wine-job.png
   # 中止(Cancel): the left one of the two buttons at the bottom right.
   click_client "$job" 459 379
   wait_gone 'Reelwright - 変換中\(Converting\)' || fail "the job window stayed after Cancel"
@@ -398,10 +409,7 @@ case_settings() {
   settings=$(wait_window '設定\(Settings\)') || { fail "the window menu's s opened no Settings dialog"; end_reelwright; return; }
   sleep 1
   # The dialog as a user sees it, for the README.
-  local X Y WIDTH HEIGHT
-  eval "$(xdotool getwindowgeometry --shell "$settings")"
-  ffmpeg -loglevel error -y -f x11grab -video_size 1280x1024 -i "$DISPLAY" -frames:v 1 \
-    -vf "crop=$WIDTH:$HEIGHT:$X:$Y" "$work/reelwright-exe-settings.png" && cp "$work/reelwright-exe-settings.png" "$root/docs/"
+  screenshot "$settings" reelwright-exe-settings.png
   # ディザ(Ordered dither) is control 1017: clicked at its left end, on its circle.
   local x y w h
   read -r _ _ _ x y w h _ <<<"$(probe controls '設定(Settings)' "MS UI Gothic" 9 | grep '^control 1017 ')"
