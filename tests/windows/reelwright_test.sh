@@ -368,6 +368,55 @@ case_cancel() {
   end_reelwright
 }
 
+# The frames of an earlier job that the test puts in the folder: six-digit
+# numbers, which a job's own frames of a short movie never reach.
+old_frames() { find "$1" -maxdepth 1 -name 'clip[0-9][0-9][0-9][0-9][0-9][0-9].png' | wc -l; }
+
+# An earlier long job left so many frames in the work folder that their
+# clean-up takes a while: the job window goes on answering, shows the
+# clean-up step, and 中止(Cancel) stops the clean-up between files. The job
+# ends there as a cancelled job does: the rest of the old frames, the
+# earlier .mox and the dialog stay, no tool runs, no message.
+case_cancel_cleanup() {
+  current=cancel_cleanup
+  # Enough frames that their clean-up under Wine takes longer than the
+  # test needs to look at the window and press Cancel.
+  local folder="$work/movies/cleanup" count=100000
+  rm -rf "$folder"
+  make_movie "$folder/clip.mp4" 160x90 1
+  printf 'the earlier .mox\n' >"$folder/clip.mox"
+  mkdir -p "$folder/temp"
+  (cd "$folder/temp" && seq -f 'clip%.0f.png' 100000 $((100000 + count - 1)) | xargs touch)
+  [ "$(old_frames "$folder/temp")" -eq "$count" ] || { fail "the old frames were not made"; return; }
+  start_reelwright "$work/program" || return
+  paste_path "$folder/clip.mp4"
+  xdotool key Return
+  local job
+  job=$(wait_window 'Reelwright - 変換中\(Converting\)') || { fail "no job window"; end_reelwright; return; }
+  # The clean-up is under way once the first old frames are gone.
+  for _ in $(seq 600); do
+    [ "$(old_frames "$folder/temp")" -lt "$count" ] && break
+    sleep 0.1
+  done
+  [ "$(old_frames "$folder/temp")" -lt "$count" ] || fail "the clean-up did not get under way"
+  local texts
+  texts=$(probe texts 'Reelwright - 変換中(Converting)')
+  grep -q '^text 0 後片付け(Clean-up)   経過(Elapsed) ' <<<"$texts" ||
+    fail "the job window does not show the clean-up step: $(grep '経過(Elapsed)' <<<"$texts")"
+  click_client "$job" 459 379
+  wait_gone 'Reelwright - 変換中\(Converting\)' || fail "the job window stayed after Cancel"
+  local left
+  left=$(old_frames "$folder/temp")
+  [ "$left" -gt 0 ] || fail "the clean-up went on after Cancel: all $count old frames are gone"
+  [ -e "$folder/temp/clip00001.png" ] && fail "ffmpeg wrote frames after Cancel"
+  [ "$(cat "$folder/clip.mox")" = "the earlier .mox" ] || fail "the earlier .mox changed"
+  [ -e "$folder/clip.mox.part" ] && fail "the .mox.part is left"
+  [ -n "$(probe boxes)" ] && fail "Cancel showed a message: $(probe boxes)"
+  wait_window Reelwright >/dev/null || fail "the dialog went with the job"
+  end_reelwright
+  rm -rf "$folder"
+}
+
 # Without ffmpeg.exe beside Reelwright.exe the job is refused before
 # anything runs, naming the path.
 case_missing_ffmpeg() {
@@ -449,6 +498,7 @@ case_tool_process
 case_convert plain
 case_convert '映画 a&b %TEMP% ^x'
 case_cancel
+case_cancel_cleanup
 case_missing_ffmpeg
 case_settings
 
