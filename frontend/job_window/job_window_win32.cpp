@@ -602,7 +602,7 @@ int CJobWindow::Run(const ToolCommand& command, const char16_t* step)
 CJobWindow::Statuses CJobWindow::RunSideBySide(const ToolCommand& side, const ToolCommand& main, const char16_t* step)
 {
     if (window_->Cancelled())
-        return {-1, -1};
+        return {-1, -1, false};
     window_->LogCommand(side.commandLine);
     window_->StartSection();
     window_->LogCommand(main.commandLine);
