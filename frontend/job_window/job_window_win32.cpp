@@ -1,7 +1,8 @@
 // The job window on Windows: a window of the system's controls over the
 // dialog, which is disabled while it is shown. The tools' output comes in
 // through ToolProcess's notices whenever a message loop runs: Wait's while a
-// tool runs, RunModalLoop's after a failure.
+// tool runs, RunModalLoop's after a failure. The clean-up runs on a thread of
+// its own while Delete's loop keeps the window going.
 #include "job_window.h"
 
 #include "file_system.h"
@@ -11,7 +12,9 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -78,6 +81,37 @@ bool TimeLeft(std::chrono::milliseconds stepRan, int framesDone, int framesTotal
 }
 
 const wchar_t* Wide(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
+
+// Hands this thread's messages out, as ToolProcess::Wait does while a tool
+// runs, until done is signalled: the window repaints and takes 中止(Cancel)
+// meanwhile. A quit of the program sets stop, waits for done and goes on to
+// the outer loop.
+void HandMessagesOutUntil(HANDLE done, std::atomic<bool>& stop)
+{
+    for (;;) {
+        const DWORD woke = ::MsgWaitForMultipleObjectsEx(1, &done, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        if (woke == WAIT_OBJECT_0)
+            return;
+        if (woke != WAIT_OBJECT_0 + 1) {
+            ::WaitForSingleObject(done, INFINITE);
+            return;
+        }
+        MSG message;
+        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) {
+                stop = true;
+                ::WaitForSingleObject(done, INFINITE);
+                ::PostQuitMessage(static_cast<int>(message.wParam));
+                return;
+            }
+            HWND top = message.hwnd != nullptr ? ::GetAncestor(message.hwnd, GA_ROOT) : nullptr;
+            if (top == nullptr || !::IsDialogMessageW(top, &message)) {
+                ::TranslateMessage(&message);
+                ::DispatchMessageW(&message);
+            }
+        }
+    }
+}
 
 }  // namespace
 
@@ -235,13 +269,33 @@ public:
 
     bool Cancelled() const { return cancelled_; }
 
+    // The clean-up runs elsewhere while this window goes on; a cancel sets stop.
+    void StartCleanup(std::atomic<bool>* stop)
+    {
+        stopCleanup_ = stop;
+        stepName_ = u"後片付け(Clean-up)";
+        stepStart_ = clock_();
+        ::EnableWindow(cancel_, TRUE);
+        ::SetTimer(window_, kTicker, kTickMilliseconds, nullptr);
+        ShowTime();
+    }
+
+    void EndCleanup()
+    {
+        stopCleanup_ = nullptr;
+        ::KillTimer(window_, kTicker);
+        ::EnableWindow(cancel_, FALSE);
+    }
+
     void RequestCancel()
     {
-        if (running_.empty() || cancelled_)
+        if ((running_.empty() && stopCleanup_ == nullptr) || cancelled_)
             return;
         cancelled_ = true;
         ::EnableWindow(cancel_, FALSE);
         ::SetWindowTextW(step_, L"中止しています(Cancelling)…");
+        if (stopCleanup_ != nullptr)
+            *stopCleanup_ = true;
         for (ToolProcess* tool : running_)
             tool->Stop();
     }
@@ -495,6 +549,7 @@ private:
     std::u16string lastLine_;
     FrameProgress frames_;
     std::vector<ToolProcess*> running_;
+    std::atomic<bool>* stopCleanup_ = nullptr;
     bool cancelled_ = false;
     bool closable_ = false;
     bool closed_ = false;
@@ -514,7 +569,22 @@ void CJobWindow::Delete(const DeleteCommand& command)
     if (window_->Cancelled())
         return;
     window_->LogCommand(command.commandLine);
-    DeleteFiles(command);
+    std::atomic<bool> stop = false;
+    const SystemHandle done(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    if (!done) {
+        // Nothing to wait on: the clean-up can only run here.
+        DeleteFiles(command, stop);
+        return;
+    }
+    window_->StartCleanup(&stop);
+    {
+        const std::jthread cleanup([&] {
+            DeleteFiles(command, stop);
+            ::SetEvent(done.get());
+        });
+        HandMessagesOutUntil(done.get(), stop);
+    }
+    window_->EndCleanup();
 }
 
 int CJobWindow::Run(const ToolCommand& command, const char16_t* step)
@@ -532,7 +602,7 @@ int CJobWindow::Run(const ToolCommand& command, const char16_t* step)
 CJobWindow::Statuses CJobWindow::RunSideBySide(const ToolCommand& side, const ToolCommand& main, const char16_t* step)
 {
     if (window_->Cancelled())
-        return {-1, -1};
+        return {-1, -1, false};
     window_->LogCommand(side.commandLine);
     window_->StartSection();
     window_->LogCommand(main.commandLine);

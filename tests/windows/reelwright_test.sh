@@ -12,12 +12,17 @@
 # Linux build's Framepack makes the reference .mox from ffmpeg's own split of
 # the movie; without one, Framepack.exe under Wine does. Wine runs in the
 # Windows tests' prefix, build-windows/wine-prefix (wine_prefix.sh).
+#
+# The screenshots of the dialogs and the job window go into
+# build-windows/screenshots/; with UPDATE_SCREENSHOTS=1 they also replace the
+# README's own in docs/. Otherwise a run leaves the source tree as it was.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 linux_build=${1:-$root/build}
 build=$(cd "${2:-$root/build-windows}" && pwd)
 bin=$build/bin
 work=$build/reelwright-wine
+shots=$build/screenshots
 export WINEPREFIX=$build/wine-prefix WINEDEBUG=-all LANG=C.UTF-8 LC_ALL=C.UTF-8
 export WINEDLLOVERRIDES="mscoree,mshtml="
 unset WINEARCH
@@ -115,6 +120,19 @@ click_client() {
   xdotool mousemove "$x" "$y" click "${4:-1}"
 }
 
+# The window as a user sees it, cut from the X server's picture, into
+# the build folder; into docs/ only when the README's pictures are asked for.
+screenshot() {
+  local window=$1 name=$2 WINDOW SCREEN X Y WIDTH HEIGHT
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  mkdir -p "$shots"
+  ffmpeg -loglevel error -y -f x11grab -video_size 1280x1024 -i "$DISPLAY" -frames:v 1 \
+    -vf "crop=$WIDTH:$HEIGHT:$X:$Y" "$shots/$name" || { echo "reelwright_test: no screenshot $name" >&2; return 1; }
+  if [ "${UPDATE_SCREENSHOTS:-}" = 1 ]; then
+    cp "$shots/$name" "$root/docs/$name"
+  fi
+}
+
 windows_path() { echo "Z:${1//\//\\}"; }
 
 # Pastes a path into the path box, as a user who copied it elsewhere.
@@ -173,11 +191,7 @@ case_layout() {
   [ "$(probe focus Reelwright)" = 1 ] || fail "the focus is not on Convert at the start"
   grep -q '^text 1000 $' <<<"$(probe texts Reelwright)" || fail "the path box does not start empty"
   # The dialog as a user sees it, for the README.
-  local X Y WIDTH HEIGHT
-  eval "$(xdotool getwindowgeometry --shell "$dialog")"
-  mkdir -p "$root/docs"
-  ffmpeg -loglevel error -y -f x11grab -video_size 1280x1024 -i "$DISPLAY" -frames:v 1 \
-    -vf "crop=$WIDTH:$HEIGHT:$X:$Y" "$work/reelwright-wine.png" && cp "$work/reelwright-wine.png" "$root/docs/"
+  screenshot "$dialog" reelwright-wine.png
   end_reelwright
 }
 
@@ -335,10 +349,7 @@ case_cancel() {
     sleep 0.2
   done
   # The job window as a user sees it, for the README.
-  local X Y WIDTH HEIGHT
-  eval "$(xdotool getwindowgeometry --shell "$job")"
-  ffmpeg -loglevel error -y -f x11grab -video_size 1280x1024 -i "$DISPLAY" -frames:v 1 \
-    -vf "crop=$WIDTH:$HEIGHT:$X:$Y" "$work/reelwright-wine-job.png" && cp "$work/reelwright-wine-job.png" "$root/docs/"
+  screenshot "$job" reelwright-wine-job.png
   # 中止(Cancel): the left one of the two buttons at the bottom right.
   click_client "$job" 459 379
   wait_gone 'Reelwright - 変換中\(Converting\)' || fail "the job window stayed after Cancel"
@@ -355,6 +366,55 @@ case_cancel() {
   [ -n "$(probe boxes)" ] && fail "Cancel showed a message: $(probe boxes)"
   wait_window Reelwright >/dev/null || fail "the dialog went with the job"
   end_reelwright
+}
+
+# The frames of an earlier job that the test puts in the folder: six-digit
+# numbers, which a job's own frames of a short movie never reach.
+old_frames() { find "$1" -maxdepth 1 -name 'clip[0-9][0-9][0-9][0-9][0-9][0-9].png' | wc -l; }
+
+# An earlier long job left so many frames in the work folder that their
+# clean-up takes a while: the job window goes on answering, shows the
+# clean-up step, and 中止(Cancel) stops the clean-up between files. The job
+# ends there as a cancelled job does: the rest of the old frames, the
+# earlier .mox and the dialog stay, no tool runs, no message.
+case_cancel_cleanup() {
+  current=cancel_cleanup
+  # Enough frames that their clean-up under Wine takes longer than the
+  # test needs to look at the window and press Cancel.
+  local folder="$work/movies/cleanup" count=100000
+  rm -rf "$folder"
+  make_movie "$folder/clip.mp4" 160x90 1
+  printf 'the earlier .mox\n' >"$folder/clip.mox"
+  mkdir -p "$folder/temp"
+  (cd "$folder/temp" && seq -f 'clip%.0f.png' 100000 $((100000 + count - 1)) | xargs touch)
+  [ "$(old_frames "$folder/temp")" -eq "$count" ] || { fail "the old frames were not made"; return; }
+  start_reelwright "$work/program" || return
+  paste_path "$folder/clip.mp4"
+  xdotool key Return
+  local job
+  job=$(wait_window 'Reelwright - 変換中\(Converting\)') || { fail "no job window"; end_reelwright; return; }
+  # The clean-up is under way once the first old frames are gone.
+  for _ in $(seq 600); do
+    [ "$(old_frames "$folder/temp")" -lt "$count" ] && break
+    sleep 0.1
+  done
+  [ "$(old_frames "$folder/temp")" -lt "$count" ] || fail "the clean-up did not get under way"
+  local texts
+  texts=$(probe texts 'Reelwright - 変換中(Converting)')
+  grep -q '^text 0 後片付け(Clean-up)   経過(Elapsed) ' <<<"$texts" ||
+    fail "the job window does not show the clean-up step: $(grep '経過(Elapsed)' <<<"$texts")"
+  click_client "$job" 459 379
+  wait_gone 'Reelwright - 変換中\(Converting\)' || fail "the job window stayed after Cancel"
+  local left
+  left=$(old_frames "$folder/temp")
+  [ "$left" -gt 0 ] || fail "the clean-up went on after Cancel: all $count old frames are gone"
+  [ -e "$folder/temp/clip00001.png" ] && fail "ffmpeg wrote frames after Cancel"
+  [ "$(cat "$folder/clip.mox")" = "the earlier .mox" ] || fail "the earlier .mox changed"
+  [ -e "$folder/clip.mox.part" ] && fail "the .mox.part is left"
+  [ -n "$(probe boxes)" ] && fail "Cancel showed a message: $(probe boxes)"
+  wait_window Reelwright >/dev/null || fail "the dialog went with the job"
+  end_reelwright
+  rm -rf "$folder"
 }
 
 # Without ffmpeg.exe beside Reelwright.exe the job is refused before
@@ -398,10 +458,7 @@ case_settings() {
   settings=$(wait_window '設定\(Settings\)') || { fail "the window menu's s opened no Settings dialog"; end_reelwright; return; }
   sleep 1
   # The dialog as a user sees it, for the README.
-  local X Y WIDTH HEIGHT
-  eval "$(xdotool getwindowgeometry --shell "$settings")"
-  ffmpeg -loglevel error -y -f x11grab -video_size 1280x1024 -i "$DISPLAY" -frames:v 1 \
-    -vf "crop=$WIDTH:$HEIGHT:$X:$Y" "$work/reelwright-exe-settings.png" && cp "$work/reelwright-exe-settings.png" "$root/docs/"
+  screenshot "$settings" reelwright-exe-settings.png
   # ディザ(Ordered dither) is control 1017: clicked at its left end, on its circle.
   local x y w h
   read -r _ _ _ x y w h _ <<<"$(probe controls '設定(Settings)' "MS UI Gothic" 9 | grep '^control 1017 ')"
@@ -441,6 +498,7 @@ case_tool_process
 case_convert plain
 case_convert '映画 a&b %TEMP% ^x'
 case_cancel
+case_cancel_cleanup
 case_missing_ffmpeg
 case_settings
 
