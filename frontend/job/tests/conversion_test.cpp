@@ -312,6 +312,45 @@ TEST_F(Conversion, TheMovieOnTheCommandLineIsInThePathBox)
     }
 }
 
+// Browse in the real Reelwright, by the keyboard: the folder typed into the
+// Open dialog, the movie picked from its list although its name is no
+// UTF-8, and Enter in the path box converts that very file.
+TEST_F(Conversion, AMovieWhoseNameIsNoUtf8IsBrowsedForAndConverts)
+{
+    const XTools x = FindXTools();
+    if (x.xvfb.empty())
+        GTEST_SKIP() << "needs Xvfb and xdotool (scripts/install-deps.sh installs them)";
+    const fs::path folder = root.path() / "movies";
+    fs::create_directory(folder);
+    const std::string base = "browsed \xE9";
+    MakeMovie(folder / "made.mp4", "160x120", 1, true);
+    fs::rename(folder / "made.mp4", folder / (base + ".mp4"));
+
+    XServer server(x.xvfb);
+    ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+    Child reelwright({(ProgramFolder() / "Reelwright").string()},
+                     EnvironmentWith({"DISPLAY=" + server.display(), "QT_QPA_PLATFORM=xcb"}));
+    // The focus starts on Convert; Browse is three Tabs on.
+    ASSERT_TRUE(Xdotool(x.xdotool, server.display(),
+                        {"search", "--sync", "--name", "^Reelwright$", "windowfocus", "--sync", "%1", "key", "--delay",
+                         "50", "Tab", "Tab", "Tab", "space"}));
+    // The Open dialog starts in the name box: the folder typed there is
+    // opened, and the one movie in it is picked from the list.
+    ASSERT_TRUE(Xdotool(x.xdotool, server.display(), {"search", "--sync", "--name", "^Open$"}));
+    ASSERT_TRUE(Xdotool(x.xdotool, server.display(),
+                        {"type", "--delay", "2", QFile::decodeName(folder.c_str())}));
+    ASSERT_TRUE(Xdotool(x.xdotool, server.display(),
+                        {"key", "--delay", "100", "Return", "shift+Tab", "Home", "Return"}));
+    // Back on Browse: Enter in the path box, one back, presses Convert.
+    ASSERT_TRUE(Xdotool(x.xdotool, server.display(), {"sleep", "0.5", "key", "--delay", "100", "shift+Tab", "Return"}));
+
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!fs::exists(folder / (base + ".mox")) && std::chrono::steady_clock::now() < end)
+        ::usleep(10000);
+    reelwright.End(SIGKILL);
+    ExpectMoxOfFrames(folder / (base + ".mox"), folder / "temp", base, true);
+}
+
 TEST_F(Conversion, ASecondJobClearsTheFirstJobsFilesOfThatBaseName)
 {
     const fs::path folder = root.path() / "movies";
