@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 
 std::optional<std::chrono::seconds> TimeLeft(std::chrono::milliseconds stepRan, int framesDone, int framesTotal)
 {
@@ -29,13 +30,37 @@ std::optional<std::chrono::seconds> JobTimeLeftWhileSplitting(std::chrono::milli
     return std::chrono::seconds((splitLeft + packing + unit - 1) / unit);
 }
 
-QString ClockText(std::chrono::seconds time)
+std::optional<std::chrono::seconds> ShownTimeLeft::Next(std::chrono::milliseconds stepRan, int framesDone,
+                                                        int framesTotal)
+{
+    auto left = toolSteps_ == 1 ? JobTimeLeftWhileSplitting(stepRan, framesDone, framesTotal)
+                                : TimeLeft(stepRan, framesDone, framesTotal);
+    if (left && shown_ && *shown_ < *left)
+        left = shown_;
+    if (left)
+        shown_ = left;
+    return left;
+}
+
+namespace {
+
+std::u16string Digits(long long value, std::size_t width)
+{
+    const std::string digits = std::to_string(value);
+    std::u16string text(digits.size() < width ? width - digits.size() : 0, u'0');
+    text.append(digits.begin(), digits.end());
+    return text;
+}
+
+} // namespace
+
+std::u16string ClockText(std::chrono::seconds time)
 {
     const auto total = static_cast<long long>(std::max<std::chrono::seconds::rep>(time.count(), 0));
     const long long hours = total / 3600;
     const long long minutes = total / 60 % 60;
     const long long seconds = total % 60;
     if (hours > 0)
-        return QStringLiteral("%1:%2:%3").arg(hours).arg(minutes, 2, 10, QLatin1Char('0')).arg(seconds, 2, 10, QLatin1Char('0'));
-    return QStringLiteral("%1:%2").arg(minutes).arg(seconds, 2, 10, QLatin1Char('0'));
+        return Digits(hours, 1) + u":" + Digits(minutes, 2) + u":" + Digits(seconds, 2);
+    return Digits(minutes, 1) + u":" + Digits(seconds, 2);
 }

@@ -2,10 +2,9 @@
 // from the frames done so far, and times as a clock shows them.
 #pragma once
 
-#include <QString>
-
 #include <chrono>
 #include <optional>
+#include <string>
 
 // The time the step still needs when frames go on at the pace they went so
 // far: the time the step has run for each frame done, for each frame left,
@@ -27,5 +26,21 @@ constexpr int kSplitsPerPacking = 20;
 std::optional<std::chrono::seconds> JobTimeLeftWhileSplitting(std::chrono::milliseconds stepRan, int framesDone,
                                                               int framesTotal);
 
+// The whole job's time left as the job window shows it, step after step:
+// while the first tool step splits the movie, its own time left and the
+// packing that follows; later, the step's own. An estimate that grows (a
+// slower pace, a packing slower than judged) does not show: what the user
+// reads only goes down.
+class ShownTimeLeft {
+public:
+    void StepStarted() { ++toolSteps_; }
+    // None while nothing can be judged.
+    std::optional<std::chrono::seconds> Next(std::chrono::milliseconds stepRan, int framesDone, int framesTotal);
+
+private:
+    int toolSteps_ = 0;
+    std::optional<std::chrono::seconds> shown_;
+};
+
 // 0:07, 12:34, 1:02:03.
-QString ClockText(std::chrono::seconds time);
+std::u16string ClockText(std::chrono::seconds time);

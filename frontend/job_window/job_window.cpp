@@ -194,7 +194,7 @@ public:
     {
         stepName_ = QString::fromStdU16String(step);
         stepStart_ = clock_();
-        ++toolSteps_;
+        timeLeft_.StepStarted();
         command_->setText(commandLines);
         frames_.done = 0;
         lines_ = OutputLines();
@@ -343,18 +343,11 @@ private:
             return;
         const auto now = clock_();
         const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(now - jobStart_);
-        QString text = QStringLiteral("%1   経過(Elapsed) %2").arg(stepName_, ClockText(elapsed));
+        QString text = QStringLiteral("%1   経過(Elapsed) %2").arg(stepName_, QString::fromStdU16String(ClockText(elapsed)));
         const auto stepRan = std::chrono::duration_cast<std::chrono::milliseconds>(now - stepStart_);
-        // The first tool step splits the movie; the packing follows it.
-        auto left = toolSteps_ == 1 ? JobTimeLeftWhileSplitting(stepRan, frames_.done, frames_.promised)
-                                    : TimeLeft(stepRan, frames_.done, frames_.promised);
-        if (left && !running_.empty()) {
-            // An estimate that grows (a slower pace, a packing slower than
-            // judged) does not show: what the user reads only goes down.
-            if (shownLeft_ && *shownLeft_ < *left)
-                left = shownLeft_;
-            shownLeft_ = left;
-            text += QStringLiteral("   残り(Left) %1").arg(ClockText(*left));
+        if (!running_.empty()) {
+            if (const auto left = timeLeft_.Next(stepRan, frames_.done, frames_.promised))
+                text += QStringLiteral("   残り(Left) %1").arg(QString::fromStdU16String(ClockText(*left)));
         }
         step_->setText(text);
     }
@@ -378,8 +371,7 @@ private:
     FrameProgress frames_;
     std::vector<ToolProcess*> running_;
     std::atomic<bool>* stopCleanup_ = nullptr;
-    int toolSteps_ = 0;
-    std::optional<std::chrono::seconds> shownLeft_;
+    ShownTimeLeft timeLeft_;
     bool cancelled_ = false;
     bool closable_ = false;
 };

@@ -6,6 +6,7 @@
 #include "job_window.h"
 
 #include "file_system.h"
+#include "job_time.h"
 #include "tool_output.h"
 #include "tool_process.h"
 
@@ -43,42 +44,6 @@ std::u16string Number(long long value)
 }
 
 std::u16string ExitStatusText(int status) { return u"(exit status " + Number(status) + u")"; }
-
-std::u16string TwoDigits(long long value)
-{
-    std::u16string digits = Number(value);
-    if (digits.size() < 2)
-        digits.insert(digits.begin(), u'0');
-    return digits;
-}
-
-// 0:07, 12:34, 1:02:03.
-std::u16string ClockText(std::chrono::seconds time)
-{
-    const long long total = std::max<long long>(time.count(), 0);
-    const long long hours = total / 3600;
-    const long long minutes = total / 60 % 60;
-    const long long seconds = total % 60;
-    if (hours > 0)
-        return Number(hours) + u":" + TwoDigits(minutes) + u":" + TwoDigits(seconds);
-    return Number(minutes) + u":" + TwoDigits(seconds);
-}
-
-// The time the step still needs when frames go on at the pace they went so
-// far, rounded up to whole seconds; none before a second has passed, a
-// frame is done and the total is known.
-bool TimeLeft(std::chrono::milliseconds stepRan, int framesDone, int framesTotal, std::chrono::seconds& left)
-{
-    if (framesTotal <= 0 || framesDone <= 0 || stepRan < std::chrono::seconds(1))
-        return false;
-    if (framesDone >= framesTotal) {
-        left = std::chrono::seconds(0);
-        return true;
-    }
-    const long long remaining = stepRan.count() * static_cast<long long>(framesTotal - framesDone) / framesDone;
-    left = std::chrono::seconds((remaining + 999) / 1000);
-    return true;
-}
 
 const wchar_t* Wide(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
 
@@ -229,6 +194,7 @@ public:
     {
         stepName_ = step;
         stepStart_ = clock_();
+        timeLeft_.StepStarted();
         ::SetWindowTextW(command_, Wide(commandLines));
         frames_.done = 0;
         lines_ = OutputLines();
@@ -520,9 +486,10 @@ private:
         const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(now - jobStart_);
         std::u16string text = stepName_ + u"   経過(Elapsed) " + ClockText(elapsed);
         const auto stepRan = std::chrono::duration_cast<std::chrono::milliseconds>(now - stepStart_);
-        std::chrono::seconds left{};
-        if (!running_.empty() && TimeLeft(stepRan, frames_.done, frames_.promised, left))
-            text += u"   残り(Left) " + ClockText(left);
+        if (!running_.empty()) {
+            if (const auto left = timeLeft_.Next(stepRan, frames_.done, frames_.promised))
+                text += u"   残り(Left) " + ClockText(*left);
+        }
         ::SetWindowTextW(step_, Wide(text));
     }
 
@@ -531,6 +498,7 @@ private:
     std::chrono::steady_clock::time_point jobStart_;
     std::chrono::steady_clock::time_point stepStart_;
     std::u16string stepName_;
+    ShownTimeLeft timeLeft_;
     HWND window_ = nullptr;
     HFONT font_ = nullptr;
     HFONT logFont_ = nullptr;

@@ -198,10 +198,10 @@ TEST(JobTimeLeftWhileSplitting, AddsThePackingOfEveryFrame)
 
 TEST(ClockText, ShowsMinutesAndSecondsAndHoursWhenThereAreAny)
 {
-    EXPECT_EQ(ClockText(seconds(0)), QStringLiteral("0:00"));
-    EXPECT_EQ(ClockText(seconds(7)), QStringLiteral("0:07"));
-    EXPECT_EQ(ClockText(seconds(754)), QStringLiteral("12:34"));
-    EXPECT_EQ(ClockText(seconds(3723)), QStringLiteral("1:02:03"));
+    EXPECT_EQ(ClockText(seconds(0)), std::u16string(u"0:00"));
+    EXPECT_EQ(ClockText(seconds(7)), std::u16string(u"0:07"));
+    EXPECT_EQ(ClockText(seconds(754)), std::u16string(u"12:34"));
+    EXPECT_EQ(ClockText(seconds(3723)), std::u16string(u"1:02:03"));
 }
 
 TEST_F(JobWindow, BlocksTheOwnerWhileAToolRuns)
