@@ -3,6 +3,11 @@
 // (FinalTargetOf), whether it may be written (WriteErrorOf) and whether the
 // frames' names fit (NameFitsIn). Run under Wine by run_tests.sh; see
 // case_report.h for what it prints.
+//   file_checks_test [FOLDER]
+// FOLDER holds links made on Linux, for the cases of links where the system
+// makes none (Wine): relative.mox -> device/sub/clip.mox, absolute.mox and
+// chain.mox leading there, linked -> device/sub, dangling.mox ->
+// device/missing.mox, "read-only link.mox" -> a file without write permission.
 #include "case_report.h"
 #include "scratch_folder_win32.h"
 
@@ -11,6 +16,7 @@
 #include <fcntl.h>
 #include <io.h>
 #include <string>
+#include <vector>
 
 #ifndef SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE
 #define SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE 0x2
@@ -51,7 +57,7 @@ std::u16string Repeated(std::u16string_view unit, int times)
 
 // --- where a write to the .mox lands -------------------------------------------
 
-void FinalTargets(CaseReport& report)
+void FinalTargets(CaseReport& report, const CString& linuxLinks)
 {
     const ScratchFolder folder(u"FinalTargetOf");
     ::CreateDirectoryW(Wide(folder / u"device"), nullptr);
@@ -79,35 +85,49 @@ void FinalTargets(CaseReport& report)
 
     // Links as mklink makes them: the .mox is written where they lead, as
     // on Linux, and a link that leads nowhere yet names the file it will reach.
-    const bool links = MakeLink(folder / u"absolute.mox", folder / u"device\\sub\\clip.mox", false)
-                       && MakeLink(folder / u"relative.mox", u"device\\sub\\clip.mox", false)
-                       && MakeLink(folder / u"chain.mox", folder / u"relative.mox", false)
-                       && MakeLink(folder / u"linked", u"device\\sub", true)
-                       && MakeLink(folder / u"dangling.mox", folder / u"device\\missing.mox", false);
-    const Row linkRows[] = {
-        {"a link is followed to its file", u"absolute.mox", u"device\\sub\\clip.mox"},
-        {"a relative link is read from its own folder", u"relative.mox", u"device\\sub\\clip.mox"},
-        {"a chain of links is followed to its end", u"chain.mox", u"device\\sub\\clip.mox"},
-        {"a file in a linked folder is the file in the folder linked to", u"linked\\clip.mox",
-         u"device\\sub\\clip.mox"},
-        {"a link to a missing file names that file", u"dangling.mox", u"device\\missing.mox"},
+    // Where the system makes none, the same links made on Linux serve (Wine
+    // shows a Linux link to programs as the file or folder it leads to).
+    const bool systemLinks = MakeLink(folder / u"absolute.mox", folder / u"device\\sub\\clip.mox", false)
+                             && MakeLink(folder / u"relative.mox", u"device\\sub\\clip.mox", false)
+                             && MakeLink(folder / u"chain.mox", folder / u"relative.mox", false)
+                             && MakeLink(folder / u"linked", u"device\\sub", true)
+                             && MakeLink(folder / u"dangling.mox", folder / u"device\\missing.mox", false);
+    const CString linkFolder = systemLinks ? folder.Path() : linuxLinks;
+    struct LinkRow {
+        const char* name;
+        const char16_t* path;
+        const char16_t* expected;
+        bool dangling;
     };
-    for (const Row& row : linkRows) {
+    const LinkRow linkRows[] = {
+        {"a link is followed to its file", u"absolute.mox", u"device\\sub\\clip.mox", false},
+        {"a relative link is read from its own folder", u"relative.mox", u"device\\sub\\clip.mox", false},
+        {"a chain of links is followed to its end", u"chain.mox", u"device\\sub\\clip.mox", false},
+        {"a file in a linked folder is the file in the folder linked to", u"linked\\clip.mox",
+         u"device\\sub\\clip.mox", false},
+        {"a link to a missing file names that file", u"dangling.mox", u"device\\missing.mox", true},
+    };
+    for (const LinkRow& row : linkRows) {
         const std::string name = std::string("FinalTargetOf: ") + row.name;
-        if (!links) {
+        if (linkFolder.IsEmpty()) {
             report.Skip(name, "the system made no symbolic link (CreateSymbolicLinkW; Wine 8 says it did and makes "
-                              "nothing)");
+                              "nothing) and no folder of Linux links was given");
             continue;
         }
-        const CString got = FinalTargetOf(folder / row.path);
-        report.Check(name, got == folder / row.expected,
-                     "got " + Shown(got) + ", expected " + Shown(folder / row.expected));
+        if (!systemLinks && row.dangling) {
+            report.Skip(name, "Wine shows a Linux link that leads nowhere as nothing at all, not as a link");
+            continue;
+        }
+        const CString expected = linkFolder + u"\\" + row.expected;
+        const CString got = FinalTargetOf(linkFolder + u"\\" + row.path);
+        report.Check(name + (systemLinks ? "" : " (Linux links)"), got == expected,
+                     "got " + Shown(got) + ", expected " + Shown(expected));
     }
 }
 
 // --- whether it may be written ---------------------------------------------------
 
-void WriteErrors(CaseReport& report)
+void WriteErrors(CaseReport& report, const CString& linuxLinks)
 {
     const ScratchFolder folder(u"WriteErrorOf");
     MakeFile(folder / u"plain.mox");
@@ -151,10 +171,13 @@ void WriteErrors(CaseReport& report)
 
     // The job asks about the file a link leads to.
     const std::string name = "WriteErrorOf: a read-only file behind a link is refused";
-    if (!MakeLink(folder / u"link.mox", folder / u"read-only.mox", false)) {
-        report.Skip(name, "the system made no symbolic link");
+    CString link = folder / u"link.mox";
+    if (!MakeLink(link, folder / u"read-only.mox", false))
+        link = linuxLinks.IsEmpty() ? CString() : linuxLinks + u"\\read-only link.mox";
+    if (link.IsEmpty()) {
+        report.Skip(name, "the system made no symbolic link and no folder of Linux links was given");
     } else {
-        const int got = WriteErrorOf(FinalTargetOf(folder / u"link.mox"));
+        const int got = WriteErrorOf(FinalTargetOf(link));
         report.Check(name, got == ERROR_ACCESS_DENIED, "got " + std::to_string(got));
     }
 }
@@ -193,7 +216,7 @@ void NamesThatFit(CaseReport& report)
     }
 
     const ScratchFolder folder(u"NameFitsIn");
-    const std::u16string& path = folder.Path().str();
+    const std::u16string path = folder.Path().str();
     constexpr int kLongestPath = 259;
     const int room = kLongestPath - static_cast<int>(path.size()) - 1;  // after the folder and its '\'
     const CString withSlash = folder.Path() + u"\\";
@@ -221,9 +244,11 @@ int wmain()
 {
     // The lines are counted on Linux: no "\r" before each "\n".
     ::_setmode(::_fileno(stdout), _O_BINARY);
+    const std::vector<CString> arguments = ProgramArguments();
+    const CString linuxLinks = arguments.empty() ? CString() : arguments[0];
     CaseReport report;
-    FinalTargets(report);
-    WriteErrors(report);
+    FinalTargets(report, linuxLinks);
+    WriteErrors(report, linuxLinks);
     NamesThatFit(report);
     return report.Finish();
 }
