@@ -147,6 +147,7 @@ void WriteErrors(CaseReport& report, const CString& linuxLinks)
     ::SetFileAttributesW(Wide(folder / u"marked"), FILE_ATTRIBUTE_READONLY);
     ::CreateDirectoryW(Wide(folder / u"clip.mox"), nullptr);
 
+    const bool markKept = (::GetFileAttributesW(Wide(folder / u"marked")) & FILE_ATTRIBUTE_READONLY) != 0;
     struct Row {
         const char* name;
         const char16_t* path;
@@ -164,6 +165,11 @@ void WriteErrors(CaseReport& report, const CString& linuxLinks)
         {"a folder where the .mox should be is asked as a folder", u"clip.mox", 0},
     };
     for (const Row& row : rows) {
+        if (std::u16string_view(row.path) == u"marked" && !markKept) {
+            report.Skip(std::string("WriteErrorOf: ") + row.name, "the system keeps no read-only mark on a folder "
+                                                                    "(Wine drops it)");
+            continue;
+        }
         const int got = WriteErrorOf(folder / row.path);
         report.Check(std::string("WriteErrorOf: ") + row.name, got == row.expected,
                      "got " + std::to_string(got) + ", expected " + std::to_string(row.expected));

@@ -190,7 +190,8 @@ void ClaimsOfOtherProcesses(CaseReport& report)
     CheckOutcome(report, "another process's claim on clip lets other go",
                  WorkLock::Take(folder.Path(), u"other").outcome(), Outcome::Taken);
     other.Kill();
-    report.Check("WorkLock: a killed job leaves no lock file", !Exists(WorkLock::PathOf(folder.Path(), u"clip")));
+    report.Check("WorkLock: a killed job leaves no lock file", !Exists(WorkLock::PathOf(folder.Path(), u"clip")),
+                 "the lock file is still there");
     CheckOutcome(report, "a killed job's name can be taken", WorkLock::Take(folder.Path(), u"clip").outcome(),
                  Outcome::Taken);
 }
@@ -204,15 +205,15 @@ void ClaimsThatEnd(CaseReport& report)
     {
         const WorkLock held = WorkLock::Take(folder.Path(), u"clip");
         CheckOutcome(report, "a free name is taken", held.outcome(), Outcome::Taken);
-        report.Check("WorkLock: a claim has its lock file", Exists(lockFile));
+        report.Check("WorkLock: a claim has its lock file", Exists(lockFile), "there is none");
     }
-    report.Check("WorkLock: the lock file goes with its claim", !Exists(lockFile));
+    report.Check("WorkLock: the lock file goes with its claim", !Exists(lockFile), "it is still there");
     CheckOutcome(report, "a name whose claim went is taken again", WorkLock::Take(folder.Path(), u"clip").outcome(),
                  Outcome::Taken);
 
     WorkLock released = WorkLock::Take(folder.Path(), u"clip");
     released.Release();
-    report.Check("WorkLock: a released claim's lock file is gone", !Exists(lockFile));
+    report.Check("WorkLock: a released claim's lock file is gone", !Exists(lockFile), "it is still there");
     CheckOutcome(report, "a released name is taken again", WorkLock::Take(folder.Path(), u"clip").outcome(),
                  Outcome::Taken);
 }
@@ -241,7 +242,7 @@ int Foreign(const CString& folder)
                  Outcome::NotOurs);
     CheckOutcome(report, "another user's lock file refuses no other name", WorkLock::Take(folder, u"other").outcome(),
                  Outcome::Taken);
-    report.Check("WorkLock: another user's lock file stays", Exists(lockFile));
+    report.Check("WorkLock: another user's lock file stays", Exists(lockFile), "it was removed");
     return report.Finish();
 }
 
