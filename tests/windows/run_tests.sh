@@ -444,10 +444,15 @@ if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
   mkdir -p "$other_user/home" && chown 65534:65534 "$other_user" "$other_user/home"
   as_nobody=(setpriv --reuid=65534 --regid=65534 --clear-groups
              env HOME="$other_user/home" WINEPREFIX="$other_user/prefix")
-  [ -f "$other_user/prefix/system.reg" ] || "${as_nobody[@]}" wineboot -i >/dev/null 2>&1
-  "${as_nobody[@]}" wine "$work_lock_exe" foreign "$(winepath -w "$foreign")" >"$work/platform/foreign.out" 2>&1
-  count_cases "work_lock_test foreign" "$work/platform/foreign.out" $?
-  "${as_nobody[@]}" wineserver -k 2>/dev/null || true
+  # A clone in a folder that only root may enter (/root) keeps nobody out.
+  if "${as_nobody[@]}" test -r "$work_lock_exe" -a -w "$foreign" -a -w "$other_user/home"; then
+    [ -f "$other_user/prefix/system.reg" ] || "${as_nobody[@]}" wineboot -i >/dev/null 2>&1
+    "${as_nobody[@]}" wine "$work_lock_exe" foreign "$(winepath -w "$foreign")" >"$work/platform/foreign.out" 2>&1
+    count_cases "work_lock_test foreign" "$work/platform/foreign.out" $?
+    "${as_nobody[@]}" wineserver -k 2>/dev/null || true
+  else
+    echo "work_lock_test foreign skip: nobody cannot reach $windows (a folder above it is closed to other users)"
+  fi
 else
   echo "work_lock_test foreign skip: another user's lock file needs root to make (and setpriv)"
 fi
