@@ -21,21 +21,38 @@ CString LockPathOf(const CString& folder, const CString& baseName)
     return folder + u"\\" + CString(kLockPrefix) + baseName + CString(kLockSuffix);
 }
 
-// Another job holds the file when it cannot be opened for anything at all
-// while it is there.
+// Another job holds the file when it cannot be opened for reading while it
+// is there. Reading it is asked for: an open for no access at all is never
+// refused by the holder's sharing, and saw every claim as free.
 bool IsHeldByAnother(const CString& path)
 {
-    const SystemHandle file(::CreateFileW(WidePath(path), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const SystemHandle file(::CreateFileW(WidePath(path), GENERIC_READ,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (file)
         return false;
     const DWORD error = ::GetLastError();
     return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED;
 }
 
+// The system compares names without regard to case, and so does the
+// clean-up: a job on "CLIP" deletes the frames of one on "clip1".
+bool SameNames(std::u16string_view a, std::u16string_view b)
+{
+    return a.size() == b.size()
+           && ::CompareStringOrdinal(reinterpret_cast<const wchar_t*>(a.data()), static_cast<int>(a.size()),
+                                     reinterpret_cast<const wchar_t*>(b.data()), static_cast<int>(b.size()), TRUE)
+                  == CSTR_EQUAL;
+}
+
+bool BeginsWith(std::u16string_view text, std::u16string_view start)
+{
+    return text.size() >= start.size() && SameNames(text.substr(0, start.size()), start);
+}
+
 bool Clashes(std::u16string_view other, std::u16string_view base)
 {
-    return other.starts_with(base) || base.starts_with(other);
+    return BeginsWith(other, base) || BeginsWith(base, other);
 }
 
 bool AnotherClaimClashes(const CString& folder, const CString& baseName)
@@ -53,7 +70,8 @@ bool AnotherClaimClashes(const CString& folder, const CString& baseName)
             continue;
         const std::u16string_view other =
             name.substr(kLockPrefix.size(), name.size() - kLockPrefix.size() - kLockSuffix.size());
-        if (other != baseName.str() && Clashes(other, baseName.str())
+        // The same name in another case is this job's own file.
+        if (!SameNames(other, baseName.str()) && Clashes(other, baseName.str())
             && IsHeldByAnother(folder + u"\\" + CString(name)))
             clash = true;
     } while (!clash && ::FindNextFileW(find, &entry));

@@ -21,7 +21,10 @@ tall_picture=$linux/bin/tall_picture
 framepack_exe=$windows/bin/Framepack.exe
 moxplay_exe=$windows/bin/Moxplay.exe
 hold_file_exe=$windows/bin/hold_file.exe
-for program in "$framepack" "$moxplay" "$tall_picture" "$framepack_exe" "$moxplay_exe" "$hold_file_exe"; do
+file_checks_exe=$windows/bin/file_checks_test.exe
+work_lock_exe=$windows/bin/work_lock_test.exe
+for program in "$framepack" "$moxplay" "$tall_picture" "$framepack_exe" "$moxplay_exe" "$hold_file_exe" \
+               "$file_checks_exe" "$work_lock_exe"; do
   [ -f "$program" ] || { echo "run_tests: $program is missing; build it first" >&2; exit 1; }
 done
 
@@ -393,6 +396,65 @@ if [ "$(cat "$work/moxplay-window.status")" = 2 ] && grep -q 'Linux program' "$w
   pass
 else
   fail "Moxplay without a console job: no word that the window is a Linux program (status $(cat "$work/moxplay-window.status"))"
+fi
+
+# --- the front end's Win32 file checks and work lock ----------------------------
+# Their programs print a line a case: "ok: …" and "FAIL: …" count here,
+# "skip: …" (what Wine cannot make, and why) is shown; then a summary line.
+# count_cases NAME OUTPUT STATUS
+count_cases() {
+  local name=$1 output=$2 status=$3 line failures=0
+  while IFS= read -r line; do
+    case $line in
+      ok:*) pass ;;
+      FAIL:*) fail "$name ${line#FAIL: }"; failures=$((failures + 1)) ;;
+      skip:*) echo "$name $line" ;;
+    esac
+  done <"$output"
+  grep -Eq '^[0-9]+ passed, [0-9]+ failed, [0-9]+ skipped$' "$output" ||
+    fail "$name ended before its last case: $(tail -n 3 "$output" | tr '\n' ' ')"
+  if [ "$status" != 0 ] && [ "$failures" -eq 0 ]; then fail "$name: status $status with no case failed"; fi
+}
+
+# Links as a Linux user of Wine has them; Wine 8's CreateSymbolicLinkW makes none.
+links=$work/platform/links
+mkdir -p "$links/device/sub"
+: >"$links/device/sub/clip.mox"
+ln -s device/sub/clip.mox "$links/relative.mox"
+ln -s "$links/device/sub/clip.mox" "$links/absolute.mox"
+ln -s "$links/relative.mox" "$links/chain.mox"
+ln -s device/sub "$links/linked"
+ln -s device/missing.mox "$links/dangling.mox"
+: >"$links/device/protected.mox"
+chmod 444 "$links/device/protected.mox"
+ln -s device/protected.mox "$links/read-only link.mox"
+wine "$file_checks_exe" "$(winepath -w "$links")" >"$work/platform/file_checks.out" 2>&1
+count_cases file_checks_test "$work/platform/file_checks.out" $?
+wine "$work_lock_exe" >"$work/platform/work_lock.out" 2>&1
+count_cases work_lock_test "$work/platform/work_lock.out" $?
+
+# Another user's lock file: root leaves .clip.lock in a shared folder (sticky,
+# as /tmp), and the claim is taken as nobody, in a Wine prefix of nobody's
+# own (Wine takes no prefix of another user), kept beside the tests' one.
+if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
+  foreign=$work/platform/foreign
+  mkdir -p "$foreign" && chmod 1777 "$foreign"
+  : >"$foreign/.clip.lock" && chmod 644 "$foreign/.clip.lock"
+  other_user=$windows/wine-other-user
+  mkdir -p "$other_user/home" && chown 65534:65534 "$other_user" "$other_user/home"
+  as_nobody=(setpriv --reuid=65534 --regid=65534 --clear-groups
+             env HOME="$other_user/home" WINEPREFIX="$other_user/prefix")
+  # A clone in a folder that only root may enter (/root) keeps nobody out.
+  if "${as_nobody[@]}" test -r "$work_lock_exe" -a -w "$foreign" -a -w "$other_user/home"; then
+    [ -f "$other_user/prefix/system.reg" ] || "${as_nobody[@]}" wineboot -i >/dev/null 2>&1
+    "${as_nobody[@]}" wine "$work_lock_exe" foreign "$(winepath -w "$foreign")" >"$work/platform/foreign.out" 2>&1
+    count_cases "work_lock_test foreign" "$work/platform/foreign.out" $?
+    "${as_nobody[@]}" wineserver -k 2>/dev/null || true
+  else
+    echo "work_lock_test foreign skip: nobody cannot reach $windows (a folder above it is closed to other users)"
+  fi
+else
+  echo "work_lock_test foreign skip: another user's lock file needs root to make (and setpriv)"
 fi
 
 echo "$passed passed, $failed failed"
