@@ -4,6 +4,7 @@
 #include "wnd.h"
 
 #include <QPainter>
+#include <QWidget>
 
 CPaintDC::CPaintDC(CWnd* pWnd)
 {

@@ -49,6 +49,11 @@ struct RECT {
 };
 using LPRECT = RECT*;
 
+struct POINT {
+    LONG x = 0;
+    LONG y = 0;
+};
+
 // Dialog results and standard control IDs.
 constexpr int IDOK = 1;
 constexpr int IDCANCEL = 2;
