@@ -15,6 +15,8 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+// The Open dialog's flags (file_dialog.h); the lean windows.h leaves them out.
+#include <commdlg.h>
 
 // The layer's classes and the front end's services have members and
 // functions of the same names as the system's A/W macros (CWnd::MessageBox,
