@@ -5,6 +5,7 @@
 #include "app.h"
 #include "dc.h"
 #include "drop_files.h"
+#include "drop_files_qt.h"
 #include "icon.h"
 #include "qt_bridge.h"
 #include "wnd.h"

@@ -148,3 +148,16 @@ constexpr COLORREF RGB(BYTE red, BYTE green, BYTE blue)
 // The system's painting calls that the program makes (dc.cpp).
 BOOL DrawIcon(HDC hDC, int x, int y, HICON hIcon);
 int GetSystemMetrics(int nIndex);
+
+// The common-controls start-up call (common_controls.h): the controls are
+// Qt's and always there.
+struct INITCOMMONCONTROLSEX {
+    DWORD dwSize;
+    DWORD dwICC;
+};
+
+BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* picce);
+
+// Ends a handler's use of a list of dropped files (drop_files.h). The layer
+// frees the list itself, so a handler that forgets this leaks nothing.
+void DragFinish(HDROP hDrop);
