@@ -5,6 +5,7 @@
 #include "app.h"
 #include "icon.h"
 #include "menu.h"
+#include "menu_qt.h"
 #include "qt_bridge.h"
 
 #include <QMenu>
@@ -207,7 +208,7 @@ void CWnd::TrackSystemMenu(POINT screenPoint)
         });
     }
     menu->clear();
-    for (const CMenu::Item& item : GetSystemMenu(FALSE)->items()) {
+    for (const mfc::MenuItem& item : GetSystemMenu(FALSE)->native_->items) {
         if (item.flags & MF_SEPARATOR)
             menu->addSeparator();
         else

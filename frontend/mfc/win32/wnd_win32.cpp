@@ -4,6 +4,7 @@
 #include "app.h"
 #include "drop_files.h"
 #include "menu.h"
+#include "menu_win32.h"
 
 #include <string>
 
@@ -157,6 +158,7 @@ CMenu* CWnd::GetSystemMenu(BOOL bRevert)
         }
         menu = native_->layerMenu;
     }
-    systemMenu_ = std::make_unique<CMenu>(menu);
+    systemMenu_ = std::make_unique<CMenu>();
+    systemMenu_->native_->hMenu = menu;
     return systemMenu_.get();
 }
