@@ -3,9 +3,19 @@
 // (dialog_qt.cpp, win32/dialog_win32.cpp).
 #include "dialog.h"
 
+#include "app.h"
+
 CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd) : m_nIDTemplate(nIDTemplate), m_pParentWnd(pParentWnd) {}
 
 CDialog::~CDialog() { DestroyWindow(); }
+
+HWND CDialog::OwnerWindow() const
+{
+    if (m_pParentWnd != nullptr)
+        return m_pParentWnd->GetSafeHwnd();
+    CWnd* mainWnd = AfxGetMainWnd();
+    return mainWnd != nullptr && mainWnd != this ? mainWnd->GetSafeHwnd() : nullptr;
+}
 
 BOOL CDialog::OnInitDialog()
 {

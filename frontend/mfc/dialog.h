@@ -42,6 +42,10 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // The window the dialog belongs to: its parent, else the main window,
+    // unless it is the main window.
+    HWND OwnerWindow() const;
+
     UINT m_nIDTemplate;
     CWnd* m_pParentWnd;
     bool modal_ = false;

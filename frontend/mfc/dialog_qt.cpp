@@ -2,7 +2,6 @@
 // in its own modal loop.
 #include "dialog.h"
 
-#include "app.h"
 #include "dialog_window.h"
 #include "qt_bridge.h"
 
@@ -10,16 +9,6 @@
 #include <string>
 
 namespace {
-
-// A dialog without a parent of its own belongs to the main window, unless it
-// is the main window.
-QWidget* ownerWidget(CWnd* parent, const CWnd* self)
-{
-    if (parent != nullptr)
-        return parent->GetSafeHwnd();
-    CWnd* mainWnd = AfxGetMainWnd();
-    return mainWnd != nullptr && mainWnd != self ? mainWnd->GetSafeHwnd() : nullptr;
-}
 
 bool createFromTemplate(CDialog& dialog, UINT templateId, QWidget* owner)
 {
@@ -56,7 +45,7 @@ INT_PTR CDialog::DoModal()
     modal_ = true;
     modalResult_ = -1;
     ended_ = false;
-    if (!createFromTemplate(*this, m_nIDTemplate, ownerWidget(m_pParentWnd, this))) {
+    if (!createFromTemplate(*this, m_nIDTemplate, OwnerWindow())) {
         modal_ = false;
         return -1;
     }
@@ -75,7 +64,7 @@ BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd)
     m_nIDTemplate = nIDTemplate;
     m_pParentWnd = pParentWnd;
     ended_ = false;
-    if (!createFromTemplate(*this, m_nIDTemplate, ownerWidget(m_pParentWnd, this)))
+    if (!createFromTemplate(*this, m_nIDTemplate, OwnerWindow()))
         return FALSE;
     if (!ended_)
         GetSafeHwnd()->show();

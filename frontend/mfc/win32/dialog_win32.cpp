@@ -2,22 +2,11 @@
 // compiled into the program.
 #include "dialog.h"
 
-#include "app.h"
 
 #include <stdexcept>
 #include <string>
 
 namespace {
-
-// A dialog without a parent of its own belongs to the main window, unless it
-// is the main window.
-HWND OwnerWindow(CWnd* parent, const CWnd* self)
-{
-    if (parent != nullptr)
-        return parent->GetSafeHwnd();
-    CWnd* mainWnd = AfxGetMainWnd();
-    return mainWnd != nullptr && mainWnd != self ? mainWnd->GetSafeHwnd() : nullptr;
-}
 
 // A dialog procedure hands these answers back as its own result, not
 // through DWLP_MSGRESULT.
@@ -88,7 +77,7 @@ INT_PTR CDialog::DoModal()
         return -1;
     modal_ = true;
     const INT_PTR result = ::DialogBoxParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(m_nIDTemplate),
-                                             OwnerWindow(m_pParentWnd, this), DialogProcedure,
+                                             OwnerWindow(), DialogProcedure,
                                              reinterpret_cast<LPARAM>(this));
     modal_ = false;
     return result;
@@ -101,7 +90,7 @@ BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd)
     m_nIDTemplate = nIDTemplate;
     m_pParentWnd = pParentWnd;
     HWND window = ::CreateDialogParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(m_nIDTemplate),
-                                       OwnerWindow(m_pParentWnd, this), DialogProcedure,
+                                       OwnerWindow(), DialogProcedure,
                                        reinterpret_cast<LPARAM>(this));
     if (window == nullptr)
         return FALSE;
