@@ -1,13 +1,12 @@
 // The application object and the program's entry: the one CWinApp-derived
 // object is constructed during static initialisation; the entry point of the
-// layer creates the Qt application and calls its InitInstance.
+// layer (main on the Qt backend, wWinMain on Windows) calls its InitInstance.
 #pragma once
 
 #include "cstring.h"
 #include "message_map.h"
 #include "wintypes.h"
 
-#include <map>
 #include <memory>
 
 class CWnd;
@@ -21,7 +20,8 @@ public:
     virtual int Run();
     virtual int ExitInstance();
 
-    // The icon of the program's resources; loaded once, owned by the application.
+    // The icon of the program's resources, at the system's icon size; owned
+    // by the application (on Windows: shared, never destroyed).
     HICON LoadIcon(UINT nIDResource) const;
     // Keeps the key; the layer stores no settings under it.
     void SetRegistryKey(const char16_t* lpszRegistryKey);
@@ -39,9 +39,16 @@ public:
 private:
     friend const char16_t* AfxGetAppName();
 
+    // What the backend keeps for the application: on the Qt backend the
+    // icons loaded from the resources.
+    struct Native;
+    struct NativeDeleter {
+        void operator()(Native* native) const;
+    };
+
     CString appName_;
     CString registryKey_;
-    mutable std::map<UINT, std::unique_ptr<mfc::Icon>> icons_;
+    mutable std::unique_ptr<Native, NativeDeleter> native_;
 };
 
 class CWinAppEx : public CWinApp {
@@ -57,7 +64,15 @@ CWnd* AfxGetMainWnd();
 const char16_t* AfxGetAppName();
 BOOL AfxEnableControlContainer();
 
-// The program's entry: creates the Qt application (given the program's name
-// alone: the command line is not read), runs InitInstance and, if that returns
-// TRUE, Run; then ExitInstance. Returns the exit status.
+// The program's entry: runs InitInstance and, if that returns TRUE, Run; then
+// ExitInstance. Returns the exit status. The command line is not read; the
+// Qt backend gives its application object the program's name alone (argv[0]),
+// the Windows entry passes none.
 int AfxWinMain(int argc, char** argv);
+
+namespace mfc {
+
+// The program file's name without its extension: the backend's.
+CString programFileName();
+
+} // namespace mfc

@@ -1,11 +1,6 @@
-// The common-controls start-up call: the controls are Qt's and always there.
+// The common-controls start-up call, InitCommonControlsEx: the system's on
+// Windows; on the Qt backend the controls are Qt's and always there, and the
+// call only checks its argument. Both come with the backend's wintypes.h.
 #pragma once
 
 #include "wintypes.h"
-
-struct INITCOMMONCONTROLSEX {
-    DWORD dwSize;
-    DWORD dwICC;
-};
-
-BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* picce);

@@ -1,5 +1,5 @@
-// The standard controls of a dialog, attached to the widgets the dialog made
-// from its template.
+// The standard controls of a dialog, attached to the windows (widgets on the
+// Qt backend) the dialog made from its template.
 #pragma once
 
 #include "wnd.h"

@@ -1,21 +1,27 @@
+// Painting on the Qt backend: a QPainter on the widget.
 #include "dc.h"
 
 #include "icon.h"
 #include "wnd.h"
 
 #include <QPainter>
+#include <QWidget>
+
+struct CPaintDC::Native {
+    QPainter painter;
+};
+
+void CPaintDC::NativeDeleter::operator()(Native* native) const { delete native; }
 
 CPaintDC::CPaintDC(CWnd* pWnd)
 {
     if (pWnd != nullptr && pWnd->GetSafeHwnd() != nullptr) {
-        painter_ = std::make_unique<QPainter>(pWnd->GetSafeHwnd());
-        m_hDC = painter_.get();
+        native_.reset(new Native{QPainter(pWnd->GetSafeHwnd())});
+        m_hDC = &native_->painter;
     }
 }
 
 CPaintDC::~CPaintDC() = default;
-
-BOOL CDC::DrawIcon(int x, int y, HICON hIcon) { return ::DrawIcon(m_hDC, x, y, hIcon); }
 
 void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF color)
 {

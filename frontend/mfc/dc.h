@@ -1,4 +1,5 @@
-// Device contexts: painting on a window during its WM_PAINT.
+// Device contexts: painting on a window during its WM_PAINT. On the Qt
+// backend the device context is the painter of the paint in progress.
 #pragma once
 
 #include "wintypes.h"
@@ -11,7 +12,7 @@ class CDC {
 public:
     HDC GetSafeHdc() const { return m_hDC; }
     // Draws the icon at its standard size (SM_CXICON x SM_CYICON).
-    BOOL DrawIcon(int x, int y, HICON hIcon);
+    BOOL DrawIcon(int x, int y, HICON hIcon) { return ::DrawIcon(m_hDC, x, y, hIcon); }
     void FillSolidRect(int x, int y, int cx, int cy, COLORREF color);
 
 protected:
@@ -26,8 +27,12 @@ public:
     CPaintDC& operator=(const CPaintDC&) = delete;
 
 private:
-    std::unique_ptr<QPainter> painter_;
-};
+    // The backend's paint in progress: a QPainter, or the window and its
+    // PAINTSTRUCT between BeginPaint and EndPaint.
+    struct Native;
+    struct NativeDeleter {
+        void operator()(Native* native) const;
+    };
 
-BOOL DrawIcon(HDC hDC, int x, int y, HICON hIcon);
-int GetSystemMetrics(int nIndex);
+    std::unique_ptr<Native, NativeDeleter> native_;
+};

@@ -1,118 +1,20 @@
+// What a dialog does alike on both backends: the data exchange, OK and
+// Cancel. Making, running and ending the window are the backend's
+// (dialog_qt.cpp, win32/dialog_win32.cpp).
 #include "dialog.h"
 
 #include "app.h"
-#include "dialog_window.h"
-#include "qt_bridge.h"
-
-#include <stdexcept>
-#include <string>
-
-namespace {
-
-// A dialog without a parent of its own belongs to the main window, unless it
-// is the main window.
-QWidget* ownerWidget(CWnd* parent, const CWnd* self)
-{
-    if (parent != nullptr)
-        return parent->GetSafeHwnd();
-    CWnd* mainWnd = AfxGetMainWnd();
-    return mainWnd != nullptr && mainWnd != self ? mainWnd->GetSafeHwnd() : nullptr;
-}
-
-} // namespace
-
-void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl)
-{
-    if (rControl.GetSafeHwnd() != nullptr)
-        return;
-    QWidget* control = pDX->m_pDlgWnd->GetSafeHwnd() != nullptr
-                           ? mfc::findControl(*pDX->m_pDlgWnd->GetSafeHwnd(), nIDC)
-                           : nullptr;
-    if (control == nullptr || !rControl.Attach(control))
-        throw std::logic_error("DDX_Control: the dialog has no free control " + std::to_string(nIDC));
-}
 
 CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd) : m_nIDTemplate(nIDTemplate), m_pParentWnd(pParentWnd) {}
 
-CDialog::~CDialog() { destroyDialogWindow(); }
+CDialog::~CDialog() { DestroyWindow(); }
 
-INT_PTR CDialog::DoModal()
+HWND CDialog::OwnerWindow() const
 {
-    if (GetSafeHwnd() != nullptr)
-        return -1;
-    modal_ = true;
-    modalResult_ = -1;
-    ended_ = false;
-    if (!createFromTemplate(ownerWidget(m_pParentWnd, this))) {
-        modal_ = false;
-        return -1;
-    }
-    if (!ended_)
-        static_cast<mfc::DialogWindow*>(GetSafeHwnd())->exec();
-    const int result = modalResult_;
-    destroyDialogWindow();
-    modal_ = false;
-    return result;
-}
-
-BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd)
-{
-    if (GetSafeHwnd() != nullptr)
-        return FALSE;
-    m_nIDTemplate = nIDTemplate;
-    m_pParentWnd = pParentWnd;
-    ended_ = false;
-    if (!createFromTemplate(ownerWidget(m_pParentWnd, this)))
-        return FALSE;
-    if (!ended_)
-        GetSafeHwnd()->show();
-    return TRUE;
-}
-
-BOOL CDialog::DestroyWindow()
-{
-    if (GetSafeHwnd() == nullptr)
-        return FALSE;
-    destroyDialogWindow();
-    return TRUE;
-}
-
-bool CDialog::createFromTemplate(QWidget* owner)
-{
-    const mfc::DialogTemplate* dialogTemplate = mfc::findDialogTemplate(m_nIDTemplate);
-    if (dialogTemplate == nullptr)
-        return false;
-    auto* window = new mfc::DialogWindow(*this, owner, *dialogTemplate);
-    Attach(window);
-    // WM_INITDIALOG
-    if (OnInitDialog() && window->firstTabStop() != nullptr)
-        window->firstTabStop()->setFocus(Qt::OtherFocusReason);
-    return true;
-}
-
-void CDialog::destroyDialogWindow() { delete Detach(); }
-
-void CDialog::EndDialog(int nResult)
-{
-    modalResult_ = nResult;
-    ended_ = true;
-    if (auto* window = static_cast<mfc::DialogWindow*>(GetSafeHwnd())) {
-        if (modal_)
-            window->done(nResult);
-        else
-            window->hide();
-    }
-}
-
-void CDialog::MapDialogRect(LPRECT lpRect) const
-{
-    const auto* window = static_cast<const mfc::DialogWindow*>(GetSafeHwnd());
-    if (lpRect == nullptr || window == nullptr)
-        return;
-    const QRect pixels = window->toPixels(static_cast<short>(lpRect->left), static_cast<short>(lpRect->top),
-                                          static_cast<short>(lpRect->right - lpRect->left),
-                                          static_cast<short>(lpRect->bottom - lpRect->top));
-    *lpRect = RECT{pixels.left(), pixels.top(), pixels.left() + pixels.width(), pixels.top() + pixels.height()};
+    if (m_pParentWnd != nullptr)
+        return m_pParentWnd->GetSafeHwnd();
+    CWnd* mainWnd = AfxGetMainWnd();
+    return mainWnd != nullptr && mainWnd != this ? mainWnd->GetSafeHwnd() : nullptr;
 }
 
 BOOL CDialog::OnInitDialog()
@@ -137,16 +39,6 @@ void CDialog::OnOK()
 }
 
 void CDialog::OnCancel() { EndDialog(IDCANCEL); }
-
-LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    // The dialog manager answers a close request with Cancel.
-    if (message == WM_CLOSE) {
-        SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-        return 0;
-    }
-    return CWnd::DefWindowProc(message, wParam, lParam);
-}
 
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
     ON_COMMAND(IDOK, &CDialog::OnOK)

@@ -29,7 +29,7 @@ public:
     void EndDialog(int nResult);
 
     virtual BOOL OnInitDialog();
-    // Turns a rectangle of dialog units into pixels of this dialog.
+    // Turns a rectangle of dialog units into pixels of this dialog's font.
     void MapDialogRect(LPRECT lpRect) const;
     BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
 
@@ -42,12 +42,15 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    bool createFromTemplate(QWidget* owner);
-    void destroyDialogWindow();
+    // The window the dialog belongs to: its parent, else the main window,
+    // unless it is the main window.
+    HWND OwnerWindow() const;
 
     UINT m_nIDTemplate;
     CWnd* m_pParentWnd;
     bool modal_ = false;
+    // EndDialog's call and value, kept for the Qt backend, whose modal loop
+    // is not entered when OnInitDialog has already ended the dialog.
     bool ended_ = false;
     int modalResult_ = -1;
 };

@@ -5,6 +5,7 @@
 #include "app.h"
 #include "dc.h"
 #include "drop_files.h"
+#include "drop_files_qt.h"
 #include "icon.h"
 #include "qt_bridge.h"
 #include "wnd.h"
@@ -198,7 +199,11 @@ void DialogWindow::sendCommand(int id, QWidget* control)
     wnd_.SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED), reinterpret_cast<LPARAM>(control));
 }
 
-void DialogWindow::openSystemMenu() { wnd_.TrackSystemMenu(mapToGlobal(QPoint(0, 0))); }
+void DialogWindow::openSystemMenu()
+{
+    const QPoint corner = mapToGlobal(QPoint(0, 0));
+    wnd_.TrackSystemMenu(POINT{corner.x(), corner.y()});
+}
 
 void DialogWindow::reject() { sendCommand(IDCANCEL, findControl(*this, IDCANCEL)); }
 
@@ -239,7 +244,7 @@ void DialogWindow::contextMenuEvent(QContextMenuEvent* event)
     // Static texts let the mouse through to the dialog, as on Windows.
     QWidget* child = childAt(event->pos());
     if (child == nullptr || qobject_cast<QLabel*>(child) != nullptr)
-        wnd_.TrackSystemMenu(event->globalPos());
+        wnd_.TrackSystemMenu(POINT{event->globalPos().x(), event->globalPos().y()});
 }
 
 // A dialog that accepts files takes them wherever they are dropped on it,

@@ -1,60 +1,14 @@
+// What the Open dialog keeps alike on both backends; DoModal is the
+// backend's (file_dialog_qt.cpp, win32/file_dialog_win32.cpp).
 #include "file_dialog.h"
 
-#include "app.h"
-#include "cstring_native.h"
-#include "cstring_qt.h"
-#include "file_chooser.h"
-#include "wnd.h"
-
-#include <filesystem>
-
-namespace {
-
-// "label|patterns|label|patterns||", patterns separated by ';'.
-std::vector<mfc::FileChooser::Filter> FiltersOf(const CString& filter)
-{
-    const QStringList parts = mfc::toQString(filter).split(QLatin1Char('|'));
-    std::vector<mfc::FileChooser::Filter> filters;
-    for (qsizetype i = 0; i + 1 < parts.size() && !parts[i].isEmpty(); i += 2)
-        filters.push_back({parts[i], mfc::fromQString(parts[i + 1])});
-    return filters;
-}
-
-CString CurrentFolder()
-{
-    std::error_code error;
-    const std::filesystem::path folder = std::filesystem::current_path(error);
-    return error ? CString(u"/") : mfc::fromNativeBytes(folder.native());
-}
-
-} // namespace
-
-CFileDialog::CFileDialog(BOOL bOpenFileDialog, const char16_t* lpszDefExt, const char16_t* lpszFileName, DWORD,
-                         const char16_t* lpszFilter, CWnd* pParentWnd, DWORD, BOOL)
+CFileDialog::CFileDialog(BOOL bOpenFileDialog, const char16_t* lpszDefExt, const char16_t* lpszFileName,
+                         DWORD dwFlags, const char16_t* lpszFilter, CWnd* pParentWnd, DWORD, BOOL)
     : openFileDialog_(bOpenFileDialog),
       defaultExtension_(lpszDefExt),
       fileName_(lpszFileName),
+      flags_(dwFlags),
       filter_(lpszFilter),
       parent_(pParentWnd)
 {
-}
-
-INT_PTR CFileDialog::DoModal()
-{
-    pathName_.Empty();
-    CWnd* owner = parent_ != nullptr ? parent_ : AfxGetMainWnd();
-    mfc::FileChooser chooser(openFileDialog_ ? mfc::FileChooser::Mode::Open : mfc::FileChooser::Mode::Save,
-                             FiltersOf(filter_), owner != nullptr ? owner->GetSafeHwnd() : nullptr);
-    chooser.SetDefaultExtension(defaultExtension_);
-    // A folder that is gone or may not be read opens the current one instead.
-    const bool given = m_ofn.lpstrInitialDir != nullptr && *m_ofn.lpstrInitialDir != u'\0';
-    if (!given || chooser.OpenFolder(CString(m_ofn.lpstrInitialDir)) != 0)
-        if (chooser.OpenFolder(CurrentFolder()) != 0)
-            chooser.OpenFolder(u"/");
-    if (!fileName_.IsEmpty())
-        chooser.SetFileName(fileName_);
-    if (chooser.exec() != QDialog::Accepted)
-        return IDCANCEL;
-    pathName_ = chooser.ChosenPath();
-    return IDOK;
 }

@@ -1,6 +1,7 @@
-// CFileDialog: the Open dialog. It is a window of this program like any
-// other (file_chooser.h), not the desktop's, and lists every file whatever
-// the bytes of its name.
+// CFileDialog: the Open dialog. On Windows the system's (GetOpenFileNameW);
+// on the Qt backend a window of this program like any other
+// (file_chooser.h), not the desktop's, which lists every file whatever the
+// bytes of its name.
 #pragma once
 
 #include "cstring.h"
@@ -10,7 +11,7 @@ class CWnd;
 
 // The settings of the dialog that a program may set before DoModal; of
 // Windows' many, the folder the dialog opens in.
-struct OPENFILENAME {
+struct OpenFileSettings {
     const char16_t* lpstrInitialDir = nullptr;  // none: the dialog's own choice
 };
 
@@ -28,12 +29,13 @@ public:
     // The full path of the chosen file; empty after Cancel.
     CString GetPathName() const { return pathName_; }
 
-    OPENFILENAME m_ofn;
+    OpenFileSettings m_ofn;
 
 private:
     BOOL openFileDialog_;
     CString defaultExtension_;
     CString fileName_;
+    DWORD flags_;  // the system's dialog takes them; the Qt backend's has no use for them
     CString filter_;
     CWnd* parent_;
     CString pathName_;

@@ -1,4 +1,4 @@
-// The whole MFC-shaped layer over Qt Widgets.
+// The whole MFC-shaped layer, over Qt Widgets or the Win32 user interface.
 #pragma once
 
 #include "app.h"
@@ -9,9 +9,7 @@
 #include "dialog.h"
 #include "drop_files.h"
 #include "file_dialog.h"
-#include "icon.h"
 #include "menu.h"
 #include "message_map.h"
-#include "resources.h"
 #include "wintypes.h"
 #include "wnd.h"

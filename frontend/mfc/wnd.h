@@ -1,14 +1,12 @@
-// CWnd: a window of the layer, standing for one Qt widget. Messages sent to
-// it go through its message map first and then to the default behaviour of
-// its kind of window (dialog, push button, check box, edit box, static text).
+// CWnd: a window of the layer, by its handle: a Qt widget on the Qt backend,
+// the system's window on Windows (wintypes.h says which). Messages sent to it
+// go through its message map first and then to the default behaviour of its
+// kind of window.
 #pragma once
 
 #include "cstring.h"
 #include "message_map.h"
 #include "wintypes.h"
-
-#include <QPointer>
-#include <QWidget>
 
 #include <memory>
 #include <vector>
@@ -17,10 +15,10 @@ class CMenu;
 
 class CRect : public RECT {
 public:
-    CRect() = default;
+    CRect() : RECT{0, 0, 0, 0} {}
     CRect(LONG l, LONG t, LONG r, LONG b) : RECT{l, t, r, b} {}
-    LONG Width() const { return right - left; }
-    LONG Height() const { return bottom - top; }
+    int Width() const { return right - left; }
+    int Height() const { return bottom - top; }
     operator LPRECT() { return this; }
 };
 
@@ -29,16 +27,17 @@ public:
     CWnd();
     ~CWnd() override;
 
-    // The widget this window stands for; null before creation and after destruction.
-    HWND GetSafeHwnd() const { return m_hWnd.data(); }
-    QWidget* widget() const { return m_hWnd.data(); }
+    // The window this object stands for; null before creation and after
+    // destruction.
+    HWND GetSafeHwnd() const;
     BOOL Attach(HWND hWnd);
     HWND Detach();
 
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
     // The message goes to the window from the event loop, once the handler
-    // at work has returned; none after the window is gone.
+    // at work has returned.
     BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+    // The message map, then DefWindowProc.
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
 
     void GetWindowText(CString& text) const;
@@ -48,7 +47,8 @@ public:
     // to nIDLastButton and clears the others; the checked one's ID, or 0.
     void CheckRadioButton(int nIDFirstButton, int nIDLastButton, int nIDCheckButton);
     int GetCheckedRadioButton(int nIDFirstButton, int nIDLastButton) const;
-    // The window is painted again (WM_PAINT) when the event loop next runs.
+    // The whole client area is painted anew (WM_PAINT) when the event loop
+    // next runs.
     void Invalidate(BOOL bErase = TRUE);
 
     // A modal message box owned by this window. Without a caption of its own
@@ -64,12 +64,14 @@ public:
     // as WM_DROPFILES.
     void DragAcceptFiles(BOOL bAccept = TRUE);
 
-    // The window menu: the layer keeps it and opens it itself. bRevert TRUE
-    // puts back the default menu and returns null.
+    // The window menu. A window without one of the system's (on Windows: no
+    // WS_SYSMENU; on the Qt backend: every window) gets one of the layer's,
+    // which the layer opens itself. bRevert TRUE puts back the default menu
+    // and returns null.
     CMenu* GetSystemMenu(BOOL bRevert);
-    // Opens the window menu at a position of the screen; a chosen entry goes
-    // to the window as WM_SYSCOMMAND.
-    void TrackSystemMenu(const QPoint& screenPos);
+    // Opens the layer's window menu at a point of the screen; the entry
+    // chosen goes to the window as WM_SYSCOMMAND.
+    void TrackSystemMenu(POINT screenPoint);
 
 protected:
     virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
@@ -81,9 +83,14 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    QPointer<QWidget> m_hWnd;
-    HICON bigIcon_ = nullptr;
-    HICON smallIcon_ = nullptr;
+    // What the backend keeps of the window: the handle and what goes with it
+    // (the icons set on a widget, the layer's own window menu on Windows).
+    struct Native;
+    struct NativeDeleter {
+        void operator()(Native* native) const;
+    };
+
+    std::unique_ptr<Native, NativeDeleter> native_;
     std::unique_ptr<CMenu> systemMenu_;
     mutable std::vector<std::unique_ptr<CWnd>> itemWindows_;
 };

@@ -7,6 +7,7 @@
 #include "cstring_native.h"
 #include "cstring_qt.h"
 #include "dialog_driver.h"
+#include "drop_files_qt.h"
 #include "file_chooser.h"
 #include "front_end_test_support.h"
 

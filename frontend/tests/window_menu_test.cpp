@@ -4,6 +4,7 @@
 #include "ReelwrightApp.h"
 #include "ReelwrightDlg.h"
 #include "dialog_driver.h"
+#include "icon.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

@@ -231,7 +231,7 @@ std::vector<Box> Conversion::Convert(CReelwrightDlg& which, const std::string& m
     which.m_moviePathEdit.SetWindowText(PathFromNative(moviePath));
     which.m_withSoundCheck.SetCheck(withSound ? BST_CHECKED : BST_UNCHECKED);
     User user(whileABoxShows);
-    qobject_cast<QAbstractButton*>(mfc::findControl(*which.widget(), IDOK))->click();
+    qobject_cast<QAbstractButton*>(mfc::findControl(*which.GetSafeHwnd(), IDOK))->click();
     jobLog = user.closedJobLog();
     return user.boxes();
 }

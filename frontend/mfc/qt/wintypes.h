@@ -49,6 +49,11 @@ struct RECT {
 };
 using LPRECT = RECT*;
 
+struct POINT {
+    LONG x = 0;
+    LONG y = 0;
+};
+
 // Dialog results and standard control IDs.
 constexpr int IDOK = 1;
 constexpr int IDCANCEL = 2;
@@ -139,3 +144,20 @@ constexpr COLORREF RGB(BYTE red, BYTE green, BYTE blue)
 {
     return static_cast<COLORREF>(red) | static_cast<COLORREF>(green) << 8 | static_cast<COLORREF>(blue) << 16;
 }
+
+// The system's painting calls that the program makes (dc.cpp).
+BOOL DrawIcon(HDC hDC, int x, int y, HICON hIcon);
+int GetSystemMetrics(int nIndex);
+
+// The common-controls start-up call (common_controls.h): the controls are
+// Qt's and always there.
+struct INITCOMMONCONTROLSEX {
+    DWORD dwSize;
+    DWORD dwICC;
+};
+
+BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* picce);
+
+// Ends a handler's use of a list of dropped files (drop_files.h). The layer
+// frees the list itself, so a handler that forgets this leaks nothing.
+void DragFinish(HDROP hDrop);

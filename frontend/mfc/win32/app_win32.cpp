@@ -1,13 +1,15 @@
+// The application on Windows: the system's message loop, the icons of the
+// program's own module.
 #include "app.h"
 
 #include <string>
 
-namespace {
+// Nothing of its own: the system keeps the module's icons.
+struct CWinApp::Native {};
 
-// The one application object of the program, as the design has it.
-CWinApp* theApplication = nullptr;
+void CWinApp::NativeDeleter::operator()(Native* native) const { delete native; }
 
-CString ProgramFileName()
+CString mfc::programFileName()
 {
     std::u16string path(MAX_PATH, u'\0');
     for (;;) {
@@ -28,25 +30,6 @@ CString ProgramFileName()
     return CString(std::move(name));
 }
 
-} // namespace
-
-CWinApp::CWinApp(const char16_t* lpszAppName)
-{
-    if (lpszAppName != nullptr) {
-        appName_ = CString(lpszAppName);
-        m_pszAppName = appName_.c_str();
-    }
-    theApplication = this;
-}
-
-CWinApp::~CWinApp()
-{
-    if (theApplication == this)
-        theApplication = nullptr;
-}
-
-BOOL CWinApp::InitInstance() { return TRUE; }
-
 int CWinApp::Run()
 {
     MSG message;
@@ -57,52 +40,12 @@ int CWinApp::Run()
     return ExitInstance();
 }
 
-int CWinApp::ExitInstance() { return 0; }
-
 HICON CWinApp::LoadIcon(UINT nIDResource) const
 {
     return ::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(nIDResource));
 }
 
-void CWinApp::SetRegistryKey(const char16_t* lpszRegistryKey)
-{
-    registryKey_ = CString(lpszRegistryKey);
-    m_pszRegistryKey = registryKey_.c_str();
-}
-
-// There is no help file to show.
-void CWinApp::OnHelp() {}
-
-BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
-END_MESSAGE_MAP()
-
-// The resources are the module's own: there is nothing to update.
-CWinAppEx::CWinAppEx(BOOL) {}
-
-BOOL CWinAppEx::InitInstance() { return CWinApp::InitInstance(); }
-
-BEGIN_MESSAGE_MAP(CWinAppEx, CWinApp)
-END_MESSAGE_MAP()
-
-CWinApp* AfxGetApp() { return theApplication; }
-
-CWnd* AfxGetMainWnd() { return theApplication != nullptr ? theApplication->m_pMainWnd : nullptr; }
-
-const char16_t* AfxGetAppName()
-{
-    if (theApplication == nullptr)
-        return u"";
-    if (theApplication->m_pszAppName == nullptr) {
-        theApplication->appName_ = ProgramFileName();
-        theApplication->m_pszAppName = theApplication->appName_.c_str();
-    }
-    return theApplication->m_pszAppName;
-}
-
-// ActiveX controls do not exist here; dialogs hold only standard controls.
-BOOL AfxEnableControlContainer() { return TRUE; }
-
-int AfxWinMain()
+int AfxWinMain(int, char**)
 {
     CWinApp* app = AfxGetApp();
     if (app == nullptr)

@@ -1,17 +1,26 @@
+// Painting on Windows: BeginPaint and EndPaint.
 #include "dc.h"
 
 #include "wnd.h"
 
-CPaintDC::CPaintDC(CWnd* pWnd) : m_hWnd(pWnd != nullptr ? pWnd->GetSafeHwnd() : nullptr)
+struct CPaintDC::Native {
+    HWND hWnd = nullptr;
+    PAINTSTRUCT ps{};
+};
+
+void CPaintDC::NativeDeleter::operator()(Native* native) const { delete native; }
+
+CPaintDC::CPaintDC(CWnd* pWnd) : native_(new Native)
 {
-    if (m_hWnd != nullptr)
-        m_hDC = ::BeginPaint(m_hWnd, &m_ps);
+    native_->hWnd = pWnd != nullptr ? pWnd->GetSafeHwnd() : nullptr;
+    if (native_->hWnd != nullptr)
+        m_hDC = ::BeginPaint(native_->hWnd, &native_->ps);
 }
 
 CPaintDC::~CPaintDC()
 {
-    if (m_hWnd != nullptr)
-        ::EndPaint(m_hWnd, &m_ps);
+    if (native_->hWnd != nullptr)
+        ::EndPaint(native_->hWnd, &native_->ps);
 }
 
 // ExtTextOut with no text fills its rectangle with the background colour:

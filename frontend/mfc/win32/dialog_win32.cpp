@@ -1,21 +1,12 @@
+// The dialog on Windows: the system's dialog manager, from the template
+// compiled into the program.
 #include "dialog.h"
 
-#include "app.h"
 
 #include <stdexcept>
 #include <string>
 
 namespace {
-
-// A dialog without a parent of its own belongs to the main window, unless it
-// is the main window.
-HWND OwnerWindow(CWnd* parent, const CWnd* self)
-{
-    if (parent != nullptr)
-        return parent->GetSafeHwnd();
-    CWnd* mainWnd = AfxGetMainWnd();
-    return mainWnd != nullptr && mainWnd != self ? mainWnd->GetSafeHwnd() : nullptr;
-}
 
 // A dialog procedure hands these answers back as its own result, not
 // through DWLP_MSGRESULT.
@@ -26,8 +17,6 @@ bool AnswersDirectly(UINT message)
            || message == WM_CTLCOLORSCROLLBAR || message == WM_CTLCOLORSTATIC || message == WM_COMPAREITEM
            || message == WM_VKEYTOITEM || message == WM_CHARTOITEM;
 }
-
-} // namespace
 
 // The messages of every dialog of the layer come here first. What the
 // dialog's message map handles is answered; everything else goes to the
@@ -64,11 +53,13 @@ INT_PTR CALLBACK DialogProcedure(HWND hWnd, UINT message, WPARAM wParam, LPARAM 
             at = POINT{0, 0};
             ::ClientToScreen(hWnd, &at);
         }
-        dialog->TrackLayerMenu(at);
+        dialog->TrackSystemMenu(at);
         return TRUE;
     }
     return FALSE;
 }
+
+} // namespace
 
 void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl)
 {
@@ -80,21 +71,13 @@ void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl)
         throw std::logic_error("DDX_Control: the dialog has no free control " + std::to_string(nIDC));
 }
 
-CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd) : m_nIDTemplate(nIDTemplate), m_pParentWnd(pParentWnd) {}
-
-CDialog::~CDialog()
-{
-    if (m_hWnd != nullptr)
-        ::DestroyWindow(m_hWnd);
-}
-
 INT_PTR CDialog::DoModal()
 {
-    if (m_hWnd != nullptr)
+    if (GetSafeHwnd() != nullptr)
         return -1;
     modal_ = true;
     const INT_PTR result = ::DialogBoxParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(m_nIDTemplate),
-                                             OwnerWindow(m_pParentWnd, this), DialogProcedure,
+                                             OwnerWindow(), DialogProcedure,
                                              reinterpret_cast<LPARAM>(this));
     modal_ = false;
     return result;
@@ -102,12 +85,12 @@ INT_PTR CDialog::DoModal()
 
 BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd)
 {
-    if (m_hWnd != nullptr)
+    if (GetSafeHwnd() != nullptr)
         return FALSE;
     m_nIDTemplate = nIDTemplate;
     m_pParentWnd = pParentWnd;
     HWND window = ::CreateDialogParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(m_nIDTemplate),
-                                       OwnerWindow(m_pParentWnd, this), DialogProcedure,
+                                       OwnerWindow(), DialogProcedure,
                                        reinterpret_cast<LPARAM>(this));
     if (window == nullptr)
         return FALSE;
@@ -117,47 +100,26 @@ BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd)
 
 BOOL CDialog::DestroyWindow()
 {
-    if (m_hWnd == nullptr)
+    if (GetSafeHwnd() == nullptr)
         return FALSE;
-    return ::DestroyWindow(m_hWnd);
+    return ::DestroyWindow(GetSafeHwnd());
 }
 
 void CDialog::EndDialog(int nResult)
 {
-    if (m_hWnd == nullptr)
+    if (GetSafeHwnd() == nullptr)
         return;
     if (modal_)
-        ::EndDialog(m_hWnd, nResult);
+        ::EndDialog(GetSafeHwnd(), nResult);
     else
-        ::ShowWindow(m_hWnd, SW_HIDE);
+        ::ShowWindow(GetSafeHwnd(), SW_HIDE);
 }
 
-BOOL CDialog::OnInitDialog()
+void CDialog::MapDialogRect(LPRECT lpRect) const { ::MapDialogRect(GetSafeHwnd(), lpRect); }
+
+// The dialog manager does its own default processing (DialogProcedure
+// returns FALSE); what the program sends to it is the window's.
+LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    UpdateData(FALSE);
-    return TRUE;
+    return CWnd::DefWindowProc(message, wParam, lParam);
 }
-
-BOOL CDialog::UpdateData(BOOL)
-{
-    CDataExchange dx(this);
-    DoDataExchange(&dx);
-    return TRUE;
-}
-
-void CDialog::DoDataExchange(CDataExchange*) {}
-
-void CDialog::OnOK()
-{
-    if (UpdateData(TRUE))
-        EndDialog(IDOK);
-}
-
-void CDialog::OnCancel() { EndDialog(IDCANCEL); }
-
-BEGIN_MESSAGE_MAP(CDialog, CWnd)
-    ON_COMMAND(IDOK, &CDialog::OnOK)
-    ON_COMMAND(IDCANCEL, &CDialog::OnCancel)
-END_MESSAGE_MAP()
-
-void CDialog::MapDialogRect(LPRECT lpRect) const { ::MapDialogRect(m_hWnd, lpRect); }

@@ -1,3 +1,4 @@
+// The Open dialog on Windows: the system's.
 #include "file_dialog.h"
 
 #include "app.h"
@@ -30,17 +31,6 @@ std::u16string SystemFilter(const CString& filter)
 constexpr std::size_t kPathUnits = 32768;
 
 } // namespace
-
-CFileDialog::CFileDialog(BOOL bOpenFileDialog, const char16_t* lpszDefExt, const char16_t* lpszFileName,
-                         DWORD dwFlags, const char16_t* lpszFilter, CWnd* pParentWnd, DWORD, BOOL)
-    : openFileDialog_(bOpenFileDialog),
-      defaultExtension_(lpszDefExt),
-      fileName_(lpszFileName),
-      flags_(dwFlags),
-      filter_(lpszFilter),
-      parent_(pParentWnd)
-{
-}
 
 INT_PTR CFileDialog::DoModal()
 {

@@ -15,6 +15,12 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+// The Open dialog's flags (file_dialog.h); the lean windows.h leaves them out.
+#include <commdlg.h>
+// InitCommonControlsEx (common_controls.h) and the dropped files'
+// DragQueryFileW and DragFinish (drop_files.h).
+#include <commctrl.h>
+#include <shellapi.h>
 
 // The layer's classes and the front end's services have members and
 // functions of the same names as the system's A/W macros (CWnd::MessageBox,
@@ -25,6 +31,7 @@
 #undef CreateDirectory
 #undef DefWindowProc
 #undef DeleteFile
+#undef DragQueryFile
 #undef GetCurrentDirectory
 #undef GetModuleFileName
 #undef GetWindowText

@@ -1,4 +1,7 @@
+// Dropped files on the Qt backend: the list the layer made for the drop.
 #include "drop_files.h"
+
+#include "drop_files_qt.h"
 
 #include <algorithm>
 
