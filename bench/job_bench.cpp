@@ -91,7 +91,7 @@ int main(int argc, char** argv)
     dialog.m_withSoundCheck.SetCheck(argc == 3 ? BST_UNCHECKED : BST_CHECKED);
     MessageWatch watch;
     application.installEventFilter(&watch);
-    auto* convert = qobject_cast<QAbstractButton*>(mfc::findControl(*dialog.widget(), IDOK));
+    auto* convert = qobject_cast<QAbstractButton*>(mfc::findControl(*dialog.GetSafeHwnd(), IDOK));
 
     const Cost processorStart = ProcessorTimeSoFar();
     const auto start = std::chrono::steady_clock::now();
