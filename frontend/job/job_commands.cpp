@@ -29,6 +29,14 @@ constexpr const char16_t* kNoQuestions = u"-nostdin";
 constexpr const char16_t* kThreadsOption = u"-threads";
 constexpr const char16_t* kOneEncoderThread = u"1";
 
+// ffmpeg deflates PNG files at zlib's level 6 unless told; the job's frames
+// are read once, by Framepack, and level 1 spends about a twelfth less
+// processor time on the whole job for frames an eighth larger, with the
+// same pixels and so the same .mox. Stored frames (level 0) would be five
+// to six times larger, a few gigabytes in the work folder for a feature film.
+constexpr const char16_t* kCompressionOption = u"-compression_level";
+constexpr const char16_t* kQuickDeflate = u"1";
+
 // ffmpeg numbers the frames from 00001 and goes on to six digits and more
 // past 99999; what has fewer digits or anything else there is not a frame.
 constexpr int kLeastFrameDigits = 5;
@@ -71,7 +79,7 @@ ToolCommand FramesCommand(const JobPaths& paths, const CString& currentFolder, c
                 + Quoted(FramesPattern(paths)),
             FfmpegPath(paths),
             {kNoQuestions, u"-i", LocalPathOf(paths.moviePath, currentFolder), u"-r", u"30", u"-vf", filter,
-             u"-f", u"image2", kThreadsOption, kOneEncoderThread, pattern}};
+             u"-f", u"image2", kThreadsOption, kOneEncoderThread, kCompressionOption, kQuickDeflate, pattern}};
 }
 
 ToolCommand ConverterCommand(const JobPaths& paths, bool withSound, const CString& currentFolder,

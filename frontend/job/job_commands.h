@@ -4,7 +4,8 @@
 // command line as the interpreter would have been given it, for the log,
 // with the paths as typed; the tools themselves get every path absolute
 // (LocalPathOf, from the current folder), ffmpeg -nostdin first, and the
-// frames' encoder one thread (-threads 1 before the frames' name).
+// frames' encoder one thread and a quick deflate (-threads 1
+// -compression_level 1 before the frames' name).
 #pragma once
 
 #include "job_paths.h"

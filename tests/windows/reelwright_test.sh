@@ -291,7 +291,8 @@ reference_mox() {
   local movie=$1 folder=$2 option=${3:-}
   rm -rf "$folder" && mkdir -p "$folder"
   ffmpeg -loglevel error -nostdin -i "$movie" -ac 1 -acodec pcm_u8 -ar 30720 "$folder/clip.wav"
-  ffmpeg -loglevel error -nostdin -i "$movie" -r 30 -vf scale=-1:64 -f image2 -threads 1 "$folder/clip%05d.png"
+  ffmpeg -loglevel error -nostdin -i "$movie" -r 30 -vf scale=-1:64 -f image2 -threads 1 -compression_level 1 \
+    "$folder/clip%05d.png"
   if [ -x "$linux_build/bin/Framepack" ]; then
     "$linux_build/bin/Framepack" $option /video "$folder/clip00001.png" "$folder/clip.mox" "$folder/clip.wav" >/dev/null
   else

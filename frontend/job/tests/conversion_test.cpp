@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -153,11 +154,11 @@ std::string PixelsOf(const fs::path& pattern)
     return read.out;
 }
 
-// The job has ffmpeg encode its frames on one thread rather than several:
-// the frames are those of ffmpeg's own defaults, byte for byte (and so
-// pixel for pixel, read back by ffmpeg), and Framepack makes the same .mox
-// of them.
-TEST_F(Conversion, FramesAreTheFilesOfFfmpegsOwnWay)
+// The job has ffmpeg encode its frames on one thread and deflate them
+// quickly: the frames hold the pictures of ffmpeg's own defaults, pixel for
+// pixel (read back by ffmpeg), Framepack makes the same .mox of them, and
+// they stay deflated, not stored (which would make them five times larger).
+TEST_F(Conversion, FramesAreThePicturesOfFfmpegsOwnWay)
 {
     const fs::path folder = root.path() / "movies";
     const fs::path theirs = root.path() / "theirs";
@@ -173,8 +174,13 @@ TEST_F(Conversion, FramesAreTheFilesOfFfmpegsOwnWay)
 
     ASSERT_EQ(FramesOf(folder / "temp", "clip").size(), FramesOf(theirs, "clip").size());
     ASSERT_GE(FramesOf(theirs, "clip").size(), 60u);
-    for (const fs::path& frame : FramesOf(theirs, "clip"))
-        EXPECT_TRUE(ReadAll(folder / "temp" / frame.filename()) == ReadAll(frame)) << frame << " differs";
+    std::uintmax_t mineBytes = 0;
+    std::uintmax_t theirBytes = 0;
+    for (const fs::path& frame : FramesOf(theirs, "clip")) {
+        mineBytes += fs::file_size(folder / "temp" / frame.filename());
+        theirBytes += fs::file_size(frame);
+    }
+    EXPECT_LE(mineBytes, theirBytes * 3 / 2) << "the frames are hardly deflated";
     const std::string mine = PixelsOf(folder / "temp" / "clip%05d.png");
     ASSERT_FALSE(mine.empty());
     EXPECT_TRUE(mine == PixelsOf(theirs / "clip%05d.png")) << "the frames have other pixels";

@@ -56,7 +56,7 @@ const ToolCase kTools[] = {
      u"/opt/rw/ffmpeg -i \"/movies/clip.mp4\" -r 30 -vf scale=-1:64 -f image2 \"/movies/temp/clip%05d.png\"",
      u"/opt/rw/ffmpeg",
      {u"-nostdin", u"-i", u"/movies/clip.mp4", u"-r", u"30", u"-vf", u"scale=-1:64", u"-f", u"image2", u"-threads",
-      u"1", u"/movies/temp/clip%05d.png"}},
+      u"1", u"-compression_level", u"1", u"/movies/temp/clip%05d.png"}},
     {"converter_with_sound", ConverterCommand(kPlain, true, kHere),
      u"/opt/rw/Framepack /video \"/movies/temp/clip00001.png\" \"/movies/clip.mox.part\" \"/movies/temp/clip.wav\"",
      u"/opt/rw/Framepack", {u"/video", u"/movies/temp/clip00001.png", u"/movies/clip.mox.part", u"/movies/temp/clip.wav"}},
@@ -76,7 +76,7 @@ const ToolCase kTools[] = {
      u"\"/m/$(touch x) 100%/temp/it's \"q\"%05d.png\"",
      u"/opt/rw/ffmpeg",
      {u"-nostdin", u"-i", u"/m/$(touch x) 100%/it's \"q\".mp4", u"-r", u"30", u"-vf", u"scale=-1:64", u"-f", u"image2", u"-threads",
-      u"1", u"/m/$(touch x) 100%%/temp/it's \"q\"%05d.png"}},
+      u"1", u"-compression_level", u"1", u"/m/$(touch x) 100%%/temp/it's \"q\"%05d.png"}},
     {"hostile_converter", ConverterCommand(kHostile, true, kHere),
      u"/opt/rw/Framepack /video \"/m/$(touch x) 100%/temp/it's \"q\"00001.png\" \"/m/$(touch x) 100%/it's \"q\".mox.part\" "
      u"\"/m/$(touch x) 100%/temp/it's \"q\".wav\"",
@@ -100,7 +100,7 @@ const ToolCase kTools[] = {
      u"/opt/rw/ffmpeg -i \"ab:c/clip.mp4\" -r 30 -vf scale=-1:64 -f image2 \"ab:c//temp/clip%05d.png\"",
      u"/opt/rw/ffmpeg",
      {u"-nostdin", u"-i", u"/home/u/ab:c/clip.mp4", u"-r", u"30", u"-vf", u"scale=-1:64", u"-f", u"image2", u"-threads",
-      u"1", u"/home/u/ab:c//temp/clip%05d.png"}},
+      u"1", u"-compression_level", u"1", u"/home/u/ab:c//temp/clip%05d.png"}},
     {"dash_converter", ConverterCommand(kDash, true, kHere),
      u"/opt/rw/Framepack /video \"-clips//temp/clip00001.png\" \"-clips//clip.mox.part\" \"-clips//temp/clip.wav\"",
      u"/opt/rw/Framepack",
@@ -122,7 +122,7 @@ const ToolCase kTools[] = {
      {u"-nostdin", u"-i", u"/movies/clip.mp4", u"-r", u"30", u"-vf",
       u"format=gbrpf32le,zscale=tin=iec61966-2-1:t=linear:npl=100,scale=96:64:force_original_aspect_ratio=decrease:"
       u"flags=lanczos,zscale=tin=linear:t=iec61966-2-1,format=rgb24,pad=96:64:(ow-iw)/2:(oh-ih)/2",
-      u"-f", u"image2", u"-threads", u"1", u"/movies/temp/clip%05d.png"}},
+      u"-f", u"image2", u"-threads", u"1", u"-compression_level", u"1", u"/movies/temp/clip%05d.png"}},
     {"converter_with_settings", ConverterCommand(kPlain, true, kHere, AllChanged()),
      u"/opt/rw/Framepack /dither /video \"/movies/temp/clip00001.png\" \"/movies/clip.mox.part\" "
      u"\"/movies/temp/clip.wav\"",
