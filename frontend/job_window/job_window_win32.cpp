@@ -32,6 +32,11 @@ constexpr int kMargin = 8;
 constexpr int kLineHeight = 18;
 constexpr int kButtonWidth = 110;
 constexpr int kButtonHeight = 26;
+// The step's command lines take the lines they need as their paths wrap,
+// from two to six (a side-by-side step whose two commands each wrap onto a
+// third line); the log takes the rest.
+constexpr int kFewestCommandLines = 2;
+constexpr int kMostCommandLines = 6;
 // The log keeps the latest part of a very long job, where a failure shows.
 constexpr int kLogUnits = 2 * 1024 * 1024;
 
@@ -46,6 +51,23 @@ std::u16string Number(long long value)
 std::u16string ExitStatusText(int status) { return u"(exit status " + Number(status) + u")"; }
 
 const wchar_t* Wide(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
+
+// The height the text takes in the font, wrapped at the width as a static
+// control with SS_EDITCONTROL wraps it, in whole lines within the bounds.
+int WrappedTextHeight(HWND window, HFONT font, const std::u16string& text, int width)
+{
+    HDC dc = ::GetDC(window);
+    const HGDIOBJ previous = ::SelectObject(dc, font);
+    TEXTMETRICW metrics{};
+    ::GetTextMetricsW(dc, &metrics);
+    RECT bounds{0, 0, width, 0};
+    ::DrawTextW(dc, Wide(text), -1, &bounds, DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX);
+    ::SelectObject(dc, previous);
+    ::ReleaseDC(window, dc);
+    const int line = metrics.tmHeight + metrics.tmExternalLeading;
+    const int lines = (bounds.bottom - bounds.top + line - 1) / line;
+    return std::clamp(lines, kFewestCommandLines, kMostCommandLines) * line;
+}
 
 // Hands this thread's messages out, as ToolProcess::Wait does while a tool
 // runs, until done is signalled: the window repaints and takes 中止(Cancel)
@@ -96,18 +118,18 @@ public:
                               CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"MS UI Gothic");
         logFont_ = ::CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                                  CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, L"MS Gothic");
-        const int logTop = kMargin + 2 * kLineHeight + kMargin / 2;
         const int buttonsTop = kHeight - kMargin - kButtonHeight;
         const int barTop = buttonsTop - kMargin - 16;
         const int statusTop = barTop - 4 - kLineHeight;
         const int stepTop = statusTop - kLineHeight;
+        logBottom_ = stepTop - 4;
         const int inner = kWidth - 2 * kMargin;
         command_ = Control(L"STATIC", SS_LEFT | SS_NOPREFIX | SS_EDITCONTROL, kMargin, kMargin, inner,
-                           2 * kLineHeight, 0);
+                           kLineHeight, 0);
         log_ = Control(L"EDIT",
                        WS_BORDER | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP | ES_MULTILINE | ES_READONLY
                            | ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_NOHIDESEL,
-                       kMargin, logTop, inner, stepTop - 4 - logTop, 0);
+                       kMargin, kMargin, inner, kLineHeight, 0);
         ::SendMessageW(log_, WM_SETFONT, reinterpret_cast<WPARAM>(logFont_), FALSE);
         ::SendMessageW(log_, EM_SETLIMITTEXT, 0, 0);
         step_ = Control(L"STATIC", SS_LEFT | SS_NOPREFIX, kMargin, stepTop, inner, kLineHeight, 0);
@@ -121,6 +143,7 @@ public:
         close_ = Control(L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED, kWidth - kMargin - kButtonWidth,
                          buttonsTop, kButtonWidth, kButtonHeight, kCloseId);
         ::SetWindowTextW(close_, L"閉じる(Close)");
+        FitCommandLines(u"");
         ShowWaitingBar();
     }
 
@@ -196,6 +219,7 @@ public:
         stepStart_ = clock_();
         timeLeft_.StepStarted();
         ::SetWindowTextW(command_, Wide(commandLines));
+        FitCommandLines(commandLines);
         frames_.done = 0;
         lines_ = OutputLines();
         lastLine_.clear();
@@ -359,6 +383,15 @@ private:
         }
     }
 
+    void FitCommandLines(const std::u16string& commandLines)
+    {
+        const int inner = kWidth - 2 * kMargin;
+        const int height = WrappedTextHeight(command_, font_, commandLines, inner);
+        const int logTop = kMargin + height + kMargin / 2;
+        ::MoveWindow(command_, kMargin, kMargin, inner, height, TRUE);
+        ::MoveWindow(log_, kMargin, logTop, inner, logBottom_ - logTop, TRUE);
+    }
+
     HWND Control(const wchar_t* windowClass, DWORD style, int x, int y, int width, int height, int id)
     {
         HWND control = ::CreateWindowExW(0, windowClass, L"", WS_CHILD | WS_VISIBLE | style, x, y, width, height,
@@ -502,6 +535,7 @@ private:
     HWND window_ = nullptr;
     HFONT font_ = nullptr;
     HFONT logFont_ = nullptr;
+    int logBottom_ = 0;
     HWND command_ = nullptr;
     HWND log_ = nullptr;
     HWND step_ = nullptr;
