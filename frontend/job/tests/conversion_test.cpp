@@ -243,7 +243,7 @@ TEST_F(Conversion, AMovieDroppedOnTheRealDialogConverts)
         EnvironmentWith({"DISPLAY=" + server.display(), "QT_QPA_PLATFORM=xcb"});
     Child reelwright({(ProgramFolder() / "Reelwright").string()}, environment);
     Child source({(ProgramFolder() / "drag_source").string(), (folder / "clip.mp4").string()}, environment);
-    const auto dialog = Xdotool(x.xdotool, server.display(), {"search", "--sync", "--name", "^Reelwright$"});
+    const auto dialog = Xdotool(x.xdotool, server.display(), {"search", "--sync", "--onlyvisible", "--name", "^Reelwright$"});
     const auto from = Xdotool(x.xdotool, server.display(), {"search", "--sync", "--name", "^drag source$"});
     ASSERT_TRUE(dialog && from);
     const std::string dialogWindow = dialog->substr(0, dialog->find('\n'));
@@ -307,7 +307,7 @@ TEST_F(Conversion, TheMovieOnTheCommandLineIsInThePathBox)
         ASSERT_EQ(::chdir((root.path() / "cwd").c_str()), 0);
         // The focus starts on Convert.
         ASSERT_TRUE(Xdotool(x.xdotool, server.display(),
-                            {"search", "--sync", "--name", "^Reelwright$", "windowfocus", "--sync", "%1", "key",
+                            {"search", "--sync", "--onlyvisible", "--name", "^Reelwright$", "windowfocus", "--sync", "%1", "key",
                              "Return"}))
             << row.name;
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -338,7 +338,7 @@ TEST_F(Conversion, AMovieWhoseNameIsNoUtf8IsBrowsedForAndConverts)
                      EnvironmentWith({"DISPLAY=" + server.display(), "QT_QPA_PLATFORM=xcb"}));
     // The focus starts on Convert; Browse is three Tabs on.
     ASSERT_TRUE(Xdotool(x.xdotool, server.display(),
-                        {"search", "--sync", "--name", "^Reelwright$", "windowfocus", "--sync", "%1", "key", "--delay",
+                        {"search", "--sync", "--onlyvisible", "--name", "^Reelwright$", "windowfocus", "--sync", "%1", "key", "--delay",
                          "50", "Tab", "Tab", "Tab", "space"}));
     // The Open dialog starts in the name box: the folder typed there is
     // opened, and the one movie in it is picked from the list.

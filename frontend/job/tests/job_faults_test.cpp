@@ -723,7 +723,7 @@ TEST_F(Conversion, AKilledReelwrightLeavesTheEarlierMoxInPlace)
     // The focus starts on Convert; two Tabs lead to the path box, and Enter
     // in it presses Convert.
     ASSERT_TRUE(Xdotool(x.xdotool, server.display(),
-                        {"search", "--sync", "--name", "^Reelwright$", "windowfocus", "--sync", "%1", "key", "--delay",
+                        {"search", "--sync", "--onlyvisible", "--name", "^Reelwright$", "windowfocus", "--sync", "%1", "key", "--delay",
                          "50", "Tab", "Tab"}));
     ASSERT_TRUE(Xdotool(x.xdotool, server.display(),
                         {"type", "--delay", "2", QFile::decodeName((folder / "clip.mp4").c_str())}));
