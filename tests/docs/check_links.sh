@@ -60,6 +60,7 @@ links() {
 
 broken=0
 checked=0
+declare -A known                                   # a page's anchors, once
 for page in "${pages[@]}"; do
   [[ -f $page ]] || { echo "$page: no such page" >&2; broken=$((broken + 1)); continue; }
   dir=$(dirname "$page")
@@ -90,7 +91,8 @@ for page in "${pages[@]}"; do
       echo "$where: an anchor into $file, which is no Markdown page" >&2
       broken=$((broken + 1)); continue
     fi
-    if ! anchors "$file" | grep -qxF -- "$anchor"; then
+    [[ -v "known[$file]" ]] || known[$file]=$(anchors "$file")
+    if ! grep -qxF -- "$anchor" <<<"${known[$file]}"; then
       echo "$where: $file has no heading whose anchor is #$anchor" >&2
       broken=$((broken + 1))
     fi
