@@ -38,7 +38,7 @@ BEGIN_MESSAGE_MAP(CReelwrightDlg, CDialog)
     ON_WM_PAINT()
     ON_WM_QUERYDRAGICON()
     ON_WM_DROPFILES()
-    ON_BN_CLICKED(IDOK, &CReelwrightDlg::OnBnClickedConvert)  // the conversion job: ConversionJob.cpp
+    ON_BN_CLICKED(IDOK, &CReelwrightDlg::OnBnClickedConvert)  // the conversion job: ReelwrightDlgConvert.cpp
     ON_BN_CLICKED(IDC_BROWSE, &CReelwrightDlg::OnBnClickedBrowse)
 END_MESSAGE_MAP()
 

@@ -30,7 +30,7 @@ add_executable(Reelwright WIN32
   ReelwrightDlg.cpp
   AboutDlg.cpp
   SettingsDlg.cpp
-  ConversionJob.cpp
+  ReelwrightDlgConvert.cpp
   ${reelwright_rc}
 )
 target_include_directories(Reelwright PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})

@@ -1,6 +1,6 @@
 // What the application object does alike on both backends: the one object,
 // its name and key. The message loop, the icons and the entry are the
-// backend's (app_qt.cpp, win32/app_win32.cpp).
+// backend's (qt/app_qt.cpp, win32/app_win32.cpp).
 #include "app.h"
 
 namespace {

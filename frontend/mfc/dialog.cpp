@@ -1,6 +1,6 @@
 // What a dialog does alike on both backends: the data exchange, OK and
 // Cancel. Making, running and ending the window are the backend's
-// (dialog_qt.cpp, win32/dialog_win32.cpp).
+// (qt/dialog_qt.cpp, win32/dialog_win32.cpp).
 #include "dialog.h"
 
 #include "app.h"

@@ -1,5 +1,5 @@
 // What the Open dialog keeps alike on both backends; DoModal is the
-// backend's (file_dialog_qt.cpp, win32/file_dialog_win32.cpp).
+// backend's (qt/file_dialog_qt.cpp, win32/file_dialog_win32.cpp).
 #include "file_dialog.h"
 
 CFileDialog::CFileDialog(BOOL bOpenFileDialog, const char16_t* lpszDefExt, const char16_t* lpszFileName,

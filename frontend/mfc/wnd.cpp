@@ -1,5 +1,5 @@
 // What a window of the layer does alike on both backends; the rest is in
-// wnd_qt.cpp and win32/wnd_win32.cpp.
+// qt/wnd_qt.cpp and win32/wnd_win32.cpp.
 #include "wnd.h"
 
 #include "app.h"

@@ -1,4 +1,4 @@
-#include "win32/system_api.h"
+#include "system_api_win32.h"
 
 #include "file_system.h"
 

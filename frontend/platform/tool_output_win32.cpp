@@ -1,5 +1,5 @@
 // The tools' texts decoded with the system's code pages.
-#include "win32/system_api.h"
+#include "system_api_win32.h"
 
 #include "tool_output.h"
 

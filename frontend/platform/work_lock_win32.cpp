@@ -2,7 +2,7 @@
 // no other job can open it while this one holds it, and it is deleted when
 // its handle closes. The system closes the handles of a process however it
 // ends, so a job that was killed leaves neither a claim nor a file.
-#include "win32/system_api.h"
+#include "system_api_win32.h"
 
 #include "work_lock.h"
 

@@ -3,7 +3,7 @@
 // the end (read-only files and links too; links are removed, not followed).
 #pragma once
 
-#include "win32/system_api.h"
+#include "system_api_win32.h"
 
 #include <string>
 

@@ -145,7 +145,7 @@ constexpr COLORREF RGB(BYTE red, BYTE green, BYTE blue)
     return static_cast<COLORREF>(red) | static_cast<COLORREF>(green) << 8 | static_cast<COLORREF>(blue) << 16;
 }
 
-// The system's painting calls that the program makes (dc.cpp).
+// The system's painting calls that the program makes (dc_qt.cpp).
 BOOL DrawIcon(HDC hDC, int x, int y, HICON hIcon);
 int GetSystemMetrics(int nIndex);
 

@@ -9,7 +9,7 @@
 #pragma once
 
 #include "commands.h"
-#include "system_api.h"
+#include "system_api_win32.h"
 
 #include <functional>
 #include <mutex>

@@ -1,9 +1,25 @@
 // A pixel word widened to 8-bit colour, with every value written out by
 // hand, and the place of each pixel in the picture.
 #include "frame_colours.h"
-#include "player_test_support.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// A picture record filled with one word, most significant byte first.
+std::vector<std::uint8_t> pictureRecord(std::uint16_t word)
+{
+    std::vector<std::uint8_t> record;
+    for (std::uint32_t i = 0; i < kFrameWidth * kFrameHeight; ++i) {
+        record.push_back(static_cast<std::uint8_t>(word >> 8));
+        record.push_back(static_cast<std::uint8_t>(word));
+    }
+    return record;
+}
+
+}  // namespace
 
 TEST(FrameColours, WordsWidenedByRepeatingTheirTopBits)
 {
