@@ -1,4 +1,4 @@
-#include "win32/tool_process.h"
+#include "tool_process.h"
 
 #include <utility>
 
