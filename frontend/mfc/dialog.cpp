@@ -1,9 +1,12 @@
 // What a dialog does alike on both backends: the data exchange, OK and
-// Cancel. Making, running and ending the window are the backend's
-// (qt/dialog_qt.cpp, win32/dialog_win32.cpp).
+// Cancel. Making, running and ending the window, and finding its controls,
+// are the backend's (qt/dialog_qt.cpp, win32/dialog_win32.cpp).
 #include "dialog.h"
 
 #include "app.h"
+
+#include <stdexcept>
+#include <string>
 
 CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd) : m_nIDTemplate(nIDTemplate), m_pParentWnd(pParentWnd) {}
 
@@ -15,6 +18,15 @@ HWND CDialog::OwnerWindow() const
         return m_pParentWnd->GetSafeHwnd();
     CWnd* mainWnd = AfxGetMainWnd();
     return mainWnd != nullptr && mainWnd != this ? mainWnd->GetSafeHwnd() : nullptr;
+}
+
+void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl)
+{
+    if (rControl.GetSafeHwnd() != nullptr)
+        return;
+    HWND control = mfc::dialogItem(pDX->m_pDlgWnd->GetSafeHwnd(), nIDC);
+    if (control == nullptr || !rControl.Attach(control))
+        throw std::logic_error("DDX_Control: the dialog has no free control " + std::to_string(nIDC));
 }
 
 BOOL CDialog::OnInitDialog()

@@ -15,6 +15,16 @@ public:
 // Attaches the dialog's control nIDC to the control object, once.
 void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl);
 
+namespace mfc {
+
+// The handle of the dialog's control nIDC, null when there is none or no
+// dialog: each backend's own lookup. CWnd::GetDlgItem will not do for
+// DDX_Control, because it attaches the control to a temporary object, and
+// Attach refuses a handle that another object holds.
+HWND dialogItem(HWND dialog, int nIDC);
+
+} // namespace mfc
+
 class CDialog : public CWnd {
 public:
     explicit CDialog(UINT nIDTemplate, CWnd* pParentWnd = nullptr);

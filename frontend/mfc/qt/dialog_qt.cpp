@@ -5,9 +5,6 @@
 #include "dialog_window.h"
 #include "qt_bridge.h"
 
-#include <stdexcept>
-#include <string>
-
 namespace {
 
 bool createFromTemplate(CDialog& dialog, UINT templateId, QWidget* owner)
@@ -27,16 +24,7 @@ void destroyDialogWindow(CDialog& dialog) { delete dialog.Detach(); }
 
 } // namespace
 
-void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl)
-{
-    if (rControl.GetSafeHwnd() != nullptr)
-        return;
-    QWidget* control = pDX->m_pDlgWnd->GetSafeHwnd() != nullptr
-                           ? mfc::findControl(*pDX->m_pDlgWnd->GetSafeHwnd(), nIDC)
-                           : nullptr;
-    if (control == nullptr || !rControl.Attach(control))
-        throw std::logic_error("DDX_Control: the dialog has no free control " + std::to_string(nIDC));
-}
+HWND mfc::dialogItem(HWND dialog, int nIDC) { return dialog != nullptr ? findControl(*dialog, nIDC) : nullptr; }
 
 INT_PTR CDialog::DoModal()
 {

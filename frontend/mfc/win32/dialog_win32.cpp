@@ -2,10 +2,6 @@
 // compiled into the program.
 #include "dialog.h"
 
-
-#include <stdexcept>
-#include <string>
-
 namespace {
 
 // A dialog procedure hands these answers back as its own result, not
@@ -61,15 +57,7 @@ INT_PTR CALLBACK DialogProcedure(HWND hWnd, UINT message, WPARAM wParam, LPARAM 
 
 } // namespace
 
-void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl)
-{
-    if (rControl.GetSafeHwnd() != nullptr)
-        return;
-    HWND control = pDX->m_pDlgWnd->GetSafeHwnd() != nullptr ? ::GetDlgItem(pDX->m_pDlgWnd->GetSafeHwnd(), nIDC)
-                                                             : nullptr;
-    if (control == nullptr || !rControl.Attach(control))
-        throw std::logic_error("DDX_Control: the dialog has no free control " + std::to_string(nIDC));
-}
+HWND mfc::dialogItem(HWND dialog, int nIDC) { return dialog != nullptr ? ::GetDlgItem(dialog, nIDC) : nullptr; }
 
 INT_PTR CDialog::DoModal()
 {
