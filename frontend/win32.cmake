@@ -27,14 +27,9 @@ set_source_files_properties(${reelwright_rc} PROPERTIES OBJECT_DEPENDS "${CMAKE_
 add_executable(Reelwright WIN32
   ReelwrightApp.cpp
   mfc/win32/entry_point_win32.cpp
-  ReelwrightDlg.cpp
-  AboutDlg.cpp
-  SettingsDlg.cpp
-  ReelwrightDlgConvert.cpp
   ${reelwright_rc}
 )
-target_include_directories(Reelwright PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(Reelwright PRIVATE mfc reelwright_job reelwright_platform reelwright_job_window)
+target_link_libraries(Reelwright PRIVATE reelwright_ui)
 # A Unicode program: wWinMain.
 target_link_options(Reelwright PRIVATE -municode)
 add_dependencies(Reelwright Framepack)
