@@ -17,6 +17,8 @@ inline constexpr std::string_view kUsage = "Usage : ";
 inline constexpr std::string_view kUsageArguments =
     " [option] [png file] [output file(.mox)] [wav file]\n";
 inline constexpr std::string_view kOptionHelp = "Option : /HELP            Display help message.\n";
+inline constexpr std::string_view kOptionVideo =
+    "         /VIDEO           Video mode: each frame followed by its sound from the WAV file.\n";
 inline constexpr std::string_view kOptionRound =
     "         /ROUND           Round each colour to the nearest 5- or 6-bit level.\n";
 inline constexpr std::string_view kOptionDither =

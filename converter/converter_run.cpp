@@ -87,6 +87,7 @@ void writeHelp(Console& console)
     console.text(texts::kUsageArguments);
     console.text(texts::kNewline);
     console.text(texts::kOptionHelp);
+    console.text(texts::kOptionVideo);
     console.text(texts::kOptionRound);
     console.text(texts::kOptionDither);
 }

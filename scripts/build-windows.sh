@@ -20,6 +20,15 @@ packages=(
   wine wine64 fonts-ipafont-gothic
   zip unzip
 )
+# libpng's source comes from the mirror and release of the machine's own
+# packages: found first, so that a machine without one is told so before
+# anything is installed.
+libpng_prefix=$build/libpng
+mirror=
+if [ ! -f "$libpng_prefix/lib/libpng16.a" ]; then
+  mirror=$("$root/scripts/debian-mirror.sh")
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -33,21 +42,13 @@ if ((${#missing[@]})); then
 fi
 
 # --- libpng from Debian's source package, cross-built once ------------------
-libpng_prefix=$build/libpng
 if [ ! -f "$libpng_prefix/lib/libpng16.a" ]; then
-  # The source comes from the same mirror and release as the machine's own
-  # packages. A list and a state folder of our own keep the machine's apt
-  # lists as they were.
+  # A list and a state folder of our own keep the machine's apt lists as
+  # they were.
   apt_dir=$build/apt
   rm -rf "$apt_dir" && mkdir -p "$apt_dir/lists/partial" "$apt_dir/parts"
   # shellcheck disable=SC1091
   suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
-  mirror=$(sed -n 's/^URIs:[[:space:]]*\([^[:space:]]*\).*/\1/p' /etc/apt/sources.list.d/debian.sources 2>/dev/null | head -n1)
-  if [ -z "$mirror" ]; then
-    mirror=$(awk '$1 == "deb" { for (i = 2; i <= NF; i++) if ($i ~ /^[a-z]+:\/\//) { print $i; exit } }' \
-      /etc/apt/sources.list 2>/dev/null || true)
-  fi
-  mirror=${mirror:-http://deb.debian.org/debian}
   echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $mirror $suite main" >"$apt_dir/sources.list"
   apt_options=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o "Dir::Etc::SourceParts=$apt_dir/parts"
                -o "Dir::State::Lists=$apt_dir/lists")

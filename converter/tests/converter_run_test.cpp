@@ -23,6 +23,7 @@ const std::string kBanner = std::string(texts::kTitle) + " version.1.01\n";
 const std::string kHelp = "Usage : " + std::string(texts::kTitle)
                           + " [option] [png file] [output file(.mox)] [wav file]\n\n"
                             "Option : /HELP            Display help message.\n"
+                            "         /VIDEO           Video mode: each frame followed by its sound from the WAV file.\n"
                             "         /ROUND           Round each colour to the nearest 5- or 6-bit level.\n"
                             "         /DITHER          Dither colours with a fixed 8x8 pattern (the same in every "
                             "frame).\n";
