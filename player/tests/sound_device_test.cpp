@@ -4,6 +4,8 @@
 // recording must hold that tone, and the pictures must have followed the
 // sound's clock.
 #include "player_test_support.h"
+
+#include "event_wait.h"
 #include "player_window.h"
 #include "playback_clock.h"
 #include "sound_output.h"
@@ -79,7 +81,7 @@ TEST(SoundDevice, ThePlayerIsHeardOnARealServer)
     ASSERT_TRUE(window.soundIsPlaying()) << window.statusText().toStdString();
     // A second and a half of sound played, however long a busy machine
     // takes for it.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window.currentFrame() >= 45; }, 20000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.currentFrame() >= 45; }, int(std::chrono::milliseconds(kHangGuard).count())));
     const std::uint64_t frame = window.currentFrame();
     window.pause();
     QTest::qWait(500);

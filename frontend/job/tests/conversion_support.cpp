@@ -1,5 +1,7 @@
 #include "conversion_support.h"
 
+#include "other_user.h"
+
 #include <cstdlib>
 
 #include "qt_bridge.h"
@@ -169,24 +171,11 @@ bool RanAgainAsUserWithoutRoot()
 {
     if (::getuid() != 0)
         return false;
-    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-    const QString filter = QStringLiteral("--gtest_filter=%1.%2").arg(test->test_suite_name(), test->name());
-    TempDir home;
-    fs::permissions(home.path(), fs::perms::all);
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("HOME", QFile::decodeName(home.path().c_str()));
-    environment.remove("XDG_RUNTIME_DIR");
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.setStandardInputFile(QProcess::nullDevice());
-    child.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", "--",
-                            QFile::decodeName(fs::read_symlink("/proc/self/exe").c_str()), filter});
-    EXPECT_TRUE(child.waitForFinished(-1));
-    const QByteArray output = child.readAll();
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(child.exitCode(), 0) << "as nobody:\n" << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << "as nobody:\n" << output.toStdString();
+    // The job looks for its tools beside the program.
+    const OtherUserRun run = RunThisTestAsNobody({"ffmpeg", "Framepack"});
+    EXPECT_TRUE(run.exitedNormally) << "as nobody:\n" << run.output;
+    EXPECT_EQ(run.status, 0) << "as nobody:\n" << run.output;
+    EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << "as nobody:\n" << run.output;
     return true;
 }
 

@@ -3,6 +3,8 @@
 // and packed by Framepack, up to the message box.
 #include "conversion_support.h"
 
+#include "event_wait.h"
+
 #include "x_display.h"
 
 #include <QFile>
@@ -268,7 +270,7 @@ TEST_F(Conversion, AMovieDroppedOnTheRealDialogConverts)
     // The focus is still on Convert.
     ASSERT_TRUE(Xdotool(x.xdotool, server.display(),
                         {"windowfocus", "--sync", QString::fromStdString(dialogWindow), "key", "Return"}));
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto end = std::chrono::steady_clock::now() + kHangGuard;
     while (!fs::exists(folder / "clip.mox") && std::chrono::steady_clock::now() < end)
         ::usleep(10000);
     reelwright.End(SIGKILL);
@@ -310,7 +312,7 @@ TEST_F(Conversion, TheMovieOnTheCommandLineIsInThePathBox)
                             {"search", "--sync", "--onlyvisible", "--name", "^Reelwright$", "windowfocus", "--sync", "%1", "key",
                              "Return"}))
             << row.name;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        const auto end = std::chrono::steady_clock::now() + kHangGuard;
         while (!fs::exists(folder / (base + ".mox")) && std::chrono::steady_clock::now() < end)
             ::usleep(10000);
         reelwright.End(SIGKILL);
@@ -350,7 +352,7 @@ TEST_F(Conversion, AMovieWhoseNameIsNoUtf8IsBrowsedForAndConverts)
     // Back on Browse: Enter in the path box, one back, presses Convert.
     ASSERT_TRUE(Xdotool(x.xdotool, server.display(), {"sleep", "0.5", "key", "--delay", "100", "shift+Tab", "Return"}));
 
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto end = std::chrono::steady_clock::now() + kHangGuard;
     while (!fs::exists(folder / (base + ".mox")) && std::chrono::steady_clock::now() < end)
         ::usleep(10000);
     reelwright.End(SIGKILL);

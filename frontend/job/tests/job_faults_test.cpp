@@ -5,6 +5,8 @@
 // an earlier job left is still there afterwards, byte for byte.
 #include "conversion_support.h"
 
+#include "event_wait.h"
+
 #include "fault_support.h"
 #include "process_tree.h"
 #include "x_display.h"
@@ -546,25 +548,28 @@ TEST_P(Cancelled, StopsEveryToolAndKeepsTheEarlierMox)
     WriteFile(folder / "clip.mox", kEarlierMox);
 
     bool clicked = false;
+    bool askedFirst = false;
     Watcher canceller(ProgramFolder() / c.program, (folder / c.argument).string(), Watcher::Freeze::Yes,
                       [&](pid_t tool) {
         clicked = ClickCancel();
+        // Still on the thread of the dialogs, whose event loop alone could
+        // bring the kill after the grace: the frozen tool has been asked to
+        // end (SIGTERM waits in it) and is still there.
+        const auto frozen = ProcessOf(tool);
+        askedFirst = frozen && frozen->state != 'Z' && SignalPending(tool, SIGTERM);
         if (!c.stuck)
             ::kill(tool, SIGCONT);
     });
-    const auto start = std::chrono::steady_clock::now();
     const std::vector<Box> boxes = Convert((folder / "clip.mp4").string(), true);
-    const auto took = std::chrono::steady_clock::now() - start;
 
     ASSERT_TRUE(canceller.acted()) << "the step ended before the test could cancel it";
     EXPECT_TRUE(clicked);
     EXPECT_TRUE(boxes.empty()) << "no completion message and no Error box: " << boxes.front().text;
     EXPECT_TRUE(jobLog.ends_with("中止しました(Cancelled)")) << jobLog;
     EXPECT_EQ(RanTheConverter(jobLog), std::string(c.program) == "Framepack") << jobLog;
+    EXPECT_TRUE(askedFirst) << "the tool was not asked to end before it was killed";
+    // A stuck tool takes no request: only the kill after the grace ends it.
     EXPECT_TRUE(DescendantsOf(::getpid()).empty()) << "a tool is left";
-    if (c.stuck) {
-        EXPECT_GE(took, kStopGrace);
-    }
     EXPECT_TRUE(HoldsTheEarlierMox(folder / "clip.mox"));
     EXPECT_FALSE(fs::exists(folder / "clip.mox.part"));
 
@@ -730,7 +735,7 @@ TEST_F(Conversion, AKilledReelwrightLeavesTheEarlierMoxInPlace)
     ASSERT_TRUE(Xdotool(x.xdotool, server.display(), {"key", "Return"}));
 
     std::optional<ProcessInfo> framepack;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    const auto end = std::chrono::steady_clock::now() + kHangGuard;
     while (std::chrono::steady_clock::now() < end) {
         framepack = FindDescendant(reelwright.pid(), (ProgramFolder() / "Framepack").string(), partial.string());
         std::error_code error;
@@ -742,7 +747,7 @@ TEST_F(Conversion, AKilledReelwrightLeavesTheEarlierMoxInPlace)
     ASSERT_TRUE(framepack.has_value()) << "Framepack was never seen writing";
     reelwright.End(SIGKILL);
 
-    const auto gone = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto gone = std::chrono::steady_clock::now() + kHangGuard;
     while (ProcessOf(framepack->pid) && ProcessOf(framepack->pid)->state != 'Z' && std::chrono::steady_clock::now() < gone)
         ::usleep(1000);
     const auto left = ProcessOf(framepack->pid);

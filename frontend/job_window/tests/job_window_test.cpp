@@ -220,8 +220,31 @@ TEST_F(JobWindow, BlocksTheOwnerWhileAToolRuns)
     EXPECT_FALSE(Button("cancel")->isEnabled()) << "nothing runs between steps";
 }
 
-// Cancel, Esc and the close box each stop the tool at once; the window stays
-// until the job has ended, and no step starts after it.
+// A tool that notes the request to end in the file its first argument
+// names, and ends then; its sleep, the mark among its arguments, goes too.
+// Once it listens for the request it makes that file's name plus ".ready".
+ToolCommand EndsWhenAsked(const std::u16string& name, const std::filesystem::path& asked, const std::u16string& mark)
+{
+    return {CString(name), u"/bin/sh",
+            {u"-c", CString(u"trap 'echo asked >\"$1\"; exit 0' TERM; sleep " + mark + u" & : >\"$1.ready\"; wait"),
+             u"sh", Native(asked)}};
+}
+
+std::string ReadText(const std::filesystem::path& path)
+{
+    std::string text;
+    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+        char buffer[64];
+        for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+            text.append(buffer, got);
+        std::fclose(file);
+    }
+    return text;
+}
+
+// Cancel, Esc and the close box each ask the tool to end (it ends then, no
+// kill after the grace is needed); the window stays until the job has
+// ended, and no step starts after it.
 TEST_F(JobWindow, CancelEscAndTheCloseBoxStopTheRunningTool)
 {
     struct Way {
@@ -236,14 +259,15 @@ TEST_F(JobWindow, CancelEscAndTheCloseBoxStopTheRunningTool)
     for (const Way& way : ways) {
         QWidget owner;
         CJobWindow window(&owner);
+        TempDir folder;
+        const std::filesystem::path asked = folder.path() / "asked";
         std::optional<ProcessInfo> tool;
         QTimer::singleShot(0, [&] {
-            ASSERT_TRUE(Eventually([&] { return (tool = FindDescendant(::getpid(), "/bin/sleep", "987653")).has_value(); }));
+            ASSERT_TRUE(Eventually([&] { return (tool = FindDescendant(::getpid(), "sleep", "987653")).has_value(); }));
             way.cancel(window.GetWidget());
         });
-        const auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(window.Run({u"sleep", u"/bin/sleep", {u"987653"}}, u"フレーム(Frames)"), -1) << way.name;
-        EXPECT_LT(std::chrono::steady_clock::now() - start, kStopGrace) << way.name;
+        EXPECT_EQ(window.Run(EndsWhenAsked(u"sleep", asked, u"987653"), u"フレーム(Frames)"), -1) << way.name;
+        EXPECT_EQ(ReadText(asked), "asked\n") << way.name << ": the tool was not asked to end";
         ASSERT_TRUE(tool.has_value()) << way.name;
         EXPECT_FALSE(ProcessOf(tool->pid).has_value()) << way.name << ": the tool is still there";
         EXPECT_TRUE(window.Cancelled()) << way.name;
@@ -277,12 +301,18 @@ TEST_F(JobWindow, RunsTwoToolsSideBySideEachInItsOwnPartOfTheLog)
 
 TEST_F(JobWindow, AFailedMainToolStopsTheSideTool)
 {
-    const auto start = std::chrono::steady_clock::now();
+    TempDir folder;
+    const std::filesystem::path asked = folder.path() / "asked";
+    // The main tool fails once the side tool listens.
+    const ToolCommand failing = {u"main", u"/bin/sh",
+                                 {u"-c", u"while [ ! -e \"$1\" ]; do sleep 0.01; done; exit 1", u"sh",
+                                  Native(folder.path() / "asked.ready")}};
     const CJobWindow::Statuses statuses =
-        job.RunSideBySide({u"side", u"/bin/sleep", {u"987654"}}, {u"main", u"/bin/false", {}}, u"音声とフレーム(Sound and frames)");
+        job.RunSideBySide(EndsWhenAsked(u"side", asked, u"987654"), failing, u"音声とフレーム(Sound and frames)");
     EXPECT_EQ(statuses.main, 1);
     EXPECT_EQ(statuses.side, -1);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, kStopGrace);
+    EXPECT_EQ(ReadText(asked), "asked\n") << "the side tool was not asked to end";
+    EXPECT_TRUE(Eventually([] { return !FindDescendant(::getpid(), "sleep", "987654").has_value(); }));
     EXPECT_FALSE(job.Cancelled());
 }
 

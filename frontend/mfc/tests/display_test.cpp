@@ -1,6 +1,8 @@
 // Reelwright where no window can be shown: whatever is wrong with the
 // display, the program says so in one line and ends with status 1, instead
 // of Qt's abort (status 134) and its advice to reinstall the program.
+#include "event_wait.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -26,7 +28,7 @@ ProgramRun runReelwright(const QProcessEnvironment& environment)
     program.setProcessEnvironment(environment);
     program.setStandardInputFile(QProcess::nullDevice());
     program.start(QStringLiteral(REELWRIGHT_PROGRAM), {});
-    if (!program.waitForFinished(60000)) {
+    if (!program.waitForFinished(int(std::chrono::milliseconds(kHangGuard).count()))) {
         program.kill();
         program.waitForFinished();
         return {-1, "did not end", {}};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fcntl.h>
 #include <map>
@@ -67,6 +68,22 @@ std::optional<ProcessInfo> ProcessOf(pid_t pid)
     info.group = static_cast<pid_t>(std::strtol(at, nullptr, 10));
     info.arguments = SplitAtZeros(ReadAll(folder / "cmdline"));
     return info;
+}
+
+bool SignalPending(pid_t pid, int signal)
+{
+    // "SigPnd:" for the thread, "ShdPnd:" for the whole process (a signal to
+    // the group lands there): masks in hexadecimal, bit n - 1 for signal n.
+    const std::string status = ReadAll(fs::path("/proc") / std::to_string(pid) / "status");
+    for (const char* field : {"\nSigPnd:", "\nShdPnd:"}) {
+        const std::size_t at = status.find(field);
+        if (at == std::string::npos)
+            continue;
+        const unsigned long long mask = std::strtoull(status.c_str() + at + std::strlen(field), nullptr, 16);
+        if ((mask >> (signal - 1)) & 1u)
+            return true;
+    }
+    return false;
 }
 
 namespace {

@@ -17,6 +17,11 @@ struct ProcessInfo {
 
 std::optional<ProcessInfo> ProcessOf(pid_t pid);
 
+// Whether the signal was sent to the process (or its group) and has not
+// been taken yet: a stopped process holds what it is sent until it goes on,
+// SIGKILL aside, which ends it at once.
+bool SignalPending(pid_t pid, int signal);
+
 // Every process below the given one (children, their children...), zombies
 // included: a zombie is a process whose end nobody has taken yet.
 std::vector<ProcessInfo> DescendantsOf(pid_t ancestor);

@@ -1,7 +1,7 @@
 // Tools run directly: their arguments arrive untouched, nothing waits on
 // standard input, the exit status comes back, and the event loop runs while
-// a tool works. A stopped tool goes with everything it started, at once or
-// at the latest when the grace time is out.
+// a tool works. A stopped tool is asked to end first, and goes with
+// everything it started, also when it ignores the request.
 #include "tool_process.h"
 
 #include "file_system.h"
@@ -10,7 +10,9 @@
 #include "front_end_test_support.h"
 #include "process_tree.h"
 
-#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <unistd.h>
 
 #include <QString>
@@ -22,7 +24,15 @@
 #include <optional>
 #include <string>
 
+namespace fs = std::filesystem;
+
 namespace {
+
+std::string ReadAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 struct ToolRun {
     int status;
@@ -111,11 +121,12 @@ bool IsGone(pid_t pid)
 
 struct StopCase {
     const char* name;
-    // The tool, the program of its child and a mark among the child's arguments.
-    ToolCommand command;
+    // The tool (a shell script: its first argument is the file where it
+    // notes the request to end), the program of its child and a mark among
+    // the child's arguments.
+    std::u16string script;
     std::string child;
     std::string childMark;
-    bool waitsForKill;  // the tool ignores the request to end
 };
 
 void PrintTo(const StopCase& c, std::ostream* out)
@@ -125,33 +136,41 @@ void PrintTo(const StopCase& c, std::ostream* out)
 
 class Stop : public testing::TestWithParam<StopCase> {};
 
-TEST_P(Stop, EndsTheToolAndWhatItStarted)
+// The order, not the time: the tool is asked first (SIGTERM) and still there
+// to take the request, and in the end it and its child are gone, also one
+// that ignores the request, which only the kill after the grace can end.
+TEST_P(Stop, AsksTheToolFirstAndEndsItAndWhatItStarted)
 {
     const StopCase& c = GetParam();
-    ToolProcess tool(c.command, [](std::string_view) {});
+    TempDir folder;
+    const fs::path asked = folder.path() / "asked";
+    ToolProcess tool({u"", u"/bin/sh", {u"-c", CString(c.script), u"sh", PathFromNative(asked.string())}},
+                     [](std::string_view) {});
     std::optional<ProcessInfo> child;
     ASSERT_TRUE(Eventually([&] { return (child = FindDescendant(::getpid(), c.child, c.childMark)).has_value(); }))
         << "the tool's child never ran";
+    const std::optional<ProcessInfo> shell = FindDescendant(::getpid(), "/bin/sh", asked.string());
+    ASSERT_TRUE(shell.has_value());
 
-    const auto start = std::chrono::steady_clock::now();
     tool.Stop();
+    // No event loop runs here, so the kill after the grace cannot come: the
+    // tool takes the request itself, however long that takes on a busy
+    // machine, unless it was killed at once.
+    while (ReadAll(asked) != "asked\n" && !IsGone(shell->pid))
+        ::usleep(1000);
+    EXPECT_EQ(ReadAll(asked), "asked\n") << "the tool was killed before it could take the request";
     EXPECT_EQ(tool.Wait(), -1) << "a stopped tool has not ended by itself";
-    const auto took = std::chrono::steady_clock::now() - start;
-
-    if (c.waitsForKill)
-        EXPECT_GE(took, kStopGrace);
-    else
-        EXPECT_LT(took, kStopGrace);
     EXPECT_TRUE(Eventually([&] { return IsGone(child->pid); })) << "the tool's child outlived it";
 }
 
-// A shell that starts a long sleep of its own and waits for it; the second
-// shell also ignores SIGTERM, so only the kill after the grace time ends it.
+// A shell that notes the request and starts a long sleep of its own; the
+// first ends when asked, the second ignores the request and so does its
+// child, so that only the kill after the grace time ends them.
 const StopCase kStops[] = {
-    {"ends_when_asked", {u"", u"/bin/sh", {u"-c", u"sleep 987651 & wait"}}, "sleep", "987651", false},
+    {"ends_when_asked", u"trap 'echo asked >\"$1\"; exit 3' TERM; sleep 987651 & wait", "sleep", "987651"},
     {"ignores_the_request",
-     {u"", u"/bin/sh", {u"-c", u"trap '' TERM; sh -c \"trap '' TERM; sleep 987652\" & while :; do wait; done"}},
-     "sleep", "987652", true},
+     u"trap 'echo asked >\"$1\"' TERM; sh -c \"trap '' TERM; sleep 987652\" & while :; do wait; done", "sleep",
+     "987652"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Tools, Stop, testing::ValuesIn(kStops),

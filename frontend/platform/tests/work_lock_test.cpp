@@ -5,10 +5,10 @@
 
 #include "file_system.h"
 #include "front_end_test_support.h"
+#include "other_user.h"
 
 #include <gtest/gtest.h>
 
-#include <QProcess>
 
 #include <cstdlib>
 #include <optional>
@@ -95,18 +95,10 @@ TEST(WorkLock, ALockFileOfAnotherUserIsNamedAsSuch)
     fs::permissions(folder.path(), fs::perms::all | fs::perms::sticky_bit);
     WriteFile(folder.path() / ".clip.lock", "");
     fs::permissions(folder.path() / ".clip.lock", fs::perms(0644));
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("MOX_FOREIGN_LOCK_FOLDER", QString::fromStdString(folder.path().string()));
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", "--",
-                            QString::fromStdString(fs::read_symlink("/proc/self/exe").string()),
-                            "--gtest_filter=WorkLock.ALockFileOfAnotherUserIsNamedAsSuch"});
-    ASSERT_TRUE(child.waitForFinished(-1));
-    const std::string output = child.readAll().toStdString();
-    EXPECT_EQ(child.exitCode(), 0) << output;
-    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+    const OtherUserRun run = RunThisTestAsNobody({}, {{"MOX_FOREIGN_LOCK_FOLDER", folder.path().string()}});
+    EXPECT_TRUE(run.exitedNormally) << run.output;
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;
     EXPECT_TRUE(fs::exists(folder.path() / ".clip.lock")) << "another user's file stays";
 }
 

@@ -1,5 +1,7 @@
 #include "x_display.h"
 
+#include "event_wait.h"
+
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
@@ -108,7 +110,7 @@ std::optional<std::string> Xdotool(const std::string& xdotool, const std::string
     environment.insert("DISPLAY", QString::fromStdString(display));
     process.setProcessEnvironment(environment);
     process.start(QString::fromStdString(xdotool), arguments);
-    if (process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
+    if (process.waitForFinished(int(std::chrono::milliseconds(kHangGuard).count())) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
         return process.readAllStandardOutput().toStdString();
     ADD_FAILURE() << "xdotool " << arguments.join(' ').toStdString() << " on " << display << ": "
                   << process.readAllStandardError().toStdString();
