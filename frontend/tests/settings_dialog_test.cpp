@@ -26,6 +26,8 @@ class SettingsDialog : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        if (const char* before = std::getenv("XDG_CONFIG_HOME"))
+            configHomeBefore = before;
         ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
         const RunResult made =
             runProgram("/usr/bin/ffmpeg",
@@ -34,7 +36,16 @@ protected:
                        dir.path());
         ASSERT_EQ(made.status, 0) << made.err;
     }
-    void TearDown() override { ::unsetenv("XDG_CONFIG_HOME"); }
+    // The configuration folder the tests as a whole run with comes back.
+    void TearDown() override
+    {
+        if (configHomeBefore)
+            ::setenv("XDG_CONFIG_HOME", configHomeBefore->c_str(), 1);
+        else
+            ::unsetenv("XDG_CONFIG_HOME");
+    }
+
+    std::optional<std::string> configHomeBefore;
 
     std::string SavedText() const
     {

@@ -5,7 +5,9 @@
 # through the Reelwright found on PATH, asks xdg-mime for the type of a .mox,
 # then removes and purges it and checks that nothing of it is left.
 # Needs root (CI runs as root on a throwaway machine); the machine is left as
-# it was found, also when a step fails.
+# it was found, also when a step fails: the packages apt brought with it
+# (its Recommends and theirs) are purged with it, the downloads kept in a
+# folder of the test's own, and lintian's files made in it too.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 if [ "$(id -u)" -ne 0 ]; then
@@ -18,17 +20,29 @@ work=$(mktemp -d)
 xvfb_pid=
 program_pid=
 installed_here=
+# Each package dpkg knows, with its state, one a line.
+packages() { dpkg-query -W -f='${Package}:${Architecture} ${db:Status-Abbrev}\n' | LC_ALL=C sort; }
+packages >"$work/packages.before"
+# What the install brought and is still there: installed now, unknown or
+# not installed before.
+brought() {
+  packages | awk '$2 ~ /^ii/ { print $1 }' >"$work/installed.now"
+  awk '$2 ~ /^ii/ { print $1 }' "$work/packages.before" | comm -23 "$work/installed.now" -
+}
 cleanup() {
   [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  if [ -n "$installed_here" ] && dpkg-query -W moxtools >/dev/null 2>&1; then
-    DEBIAN_FRONTEND=noninteractive apt-get remove --purge -y moxtools >/dev/null 2>&1 || true
+  if [ -n "$installed_here" ]; then
+    mapfile -t extra < <(brought)
+    ((${#extra[@]} == 0)) || DEBIAN_FRONTEND=noninteractive apt-get purge -y "${extra[@]}" >/dev/null 2>&1 || true
   fi
   rm -rf "$work"
 }
 trap cleanup EXIT
 step() { echo "-- $*"; }
 die() { echo "FAIL: $*" >&2; exit 1; }
+# lintian and whatever else makes temporary files makes them here.
+export TMPDIR=$work
 
 step "build the package under umask 077"
 # A packager's strict umask must not reach the package's modes.
@@ -132,13 +146,17 @@ entries=$(wc -l <"$work/files")
 ((size >= unpacked && size <= unpacked + 2 * entries)) || die "Installed-Size $size KiB for $unpacked KiB of files"
 
 step "lintian"
-lintian --fail-on error --display-info "$deb" 2>&1 | grep -v 'running with root privileges' || true
-lintian --fail-on error "$deb" >/dev/null 2>&1 || die "lintian reports errors"
+# No tag at all, down to information and pedantic ones.
+lintian --display-info --pedantic "$deb" >"$work/lintian.out" 2>&1 || true
+tags=$(grep -E '^[EWIPX]: ' "$work/lintian.out" || true)
+[ -z "$tags" ] || die "lintian names tags:"$'\n'"$tags"
 
 step "install with apt"
 installed_here=yes
-DEBIAN_FRONTEND=noninteractive apt-get install -y "$deb" >"$work/apt-install.log" 2>&1 \
-  || { cat "$work/apt-install.log" >&2; die "apt-get install"; }
+# As a user installs it, Recommends and all; the downloads kept apart.
+mkdir -p "$work/archives/partial"
+DEBIAN_FRONTEND=noninteractive apt-get install -y -o Dir::Cache::Archives="$work/archives" "$deb" \
+  >"$work/apt-install.log" 2>&1 || { cat "$work/apt-install.log" >&2; die "apt-get install"; }
 [ "$(dpkg-query -W -f='${Status}' moxtools)" = "install ok installed" ] || die "not installed"
 
 step "programs on PATH, no ffmpeg of ours there"
@@ -226,7 +244,6 @@ xvfb_pid=
 step "remove and purge"
 DEBIAN_FRONTEND=noninteractive apt-get remove --purge -y moxtools >"$work/apt-remove.log" 2>&1 \
   || { cat "$work/apt-remove.log" >&2; die "apt-get remove --purge"; }
-installed_here=
 if dpkg-query -W -f='${Status}' moxtools 2>/dev/null | grep -qv 'not-installed'; then
   die "dpkg still knows moxtools: $(dpkg-query -W -f='${Status}' moxtools)"
 fi
@@ -239,5 +256,16 @@ while read -r kind path _; do
 done <"$work/files"
 ((left == 0)) || die "files of the package are left"
 [ "$(xdg-mime query filetype "$work/clip.mox")" != application/x-mox ] || die "the .mox type outlived the package"
+
+step "the packages apt brought with it"
+mapfile -t extra < <(brought)
+if ((${#extra[@]})); then
+  echo "purging ${extra[*]}"
+  DEBIAN_FRONTEND=noninteractive apt-get purge -y "${extra[@]}" >"$work/apt-purge.log" 2>&1 \
+    || { cat "$work/apt-purge.log" >&2; die "apt-get purge of what the install brought"; }
+fi
+installed_here=
+packages >"$work/packages.after"
+diff -u "$work/packages.before" "$work/packages.after" >&2 || die "the machine's packages are not those it had (- before, + after)"
 
 echo "package test: passed ($(basename "$deb"))"

@@ -29,14 +29,18 @@ for program in "$framepack" "$moxplay" "$tall_picture" "$framepack_exe" "$moxpla
 done
 
 export WINEPREFIX=$windows/wine-prefix WINEDEBUG=-all
-# No Mono or Gecko installers: nothing here needs .NET or a browser.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# No Mono or Gecko installers: nothing here needs .NET or a browser. No
+# menu builder either, which would put the prefix's programs into the
+# desktop's menus in the user's home.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 # A Western Windows (ANSI code page 1252) unless a case says otherwise.
 export LC_ALL=en_US.UTF-8
 "$root/tests/windows/wine_prefix.sh" "$WINEPREFIX" || exit 1
 # One Wine server for every case, ended with the tests.
+# shellcheck source=wine_server.sh
+. "$root/tests/windows/wine_server.sh"
 wineserver -p
-trap 'wineserver -k 2>/dev/null || true' EXIT
+trap 'wineserver -k 2>/dev/null; wineserver -w 2>/dev/null; forget_wine_server "$WINEPREFIX"' EXIT
 
 work=$windows/wine-tests
 rm -rf "$work" && mkdir -p "$work"
@@ -435,24 +439,30 @@ count_cases work_lock_test "$work/platform/work_lock.out" $?
 
 # Another user's lock file: root leaves .clip.lock in a shared folder (sticky,
 # as /tmp), and the claim is taken as nobody, in a Wine prefix of nobody's
-# own (Wine takes no prefix of another user), kept beside the tests' one.
+# own (Wine takes no prefix of another user). The build may lie where nobody
+# may not go (a clone in /root), so nobody runs a copy of the test program
+# from a temporary folder that everyone may enter, with its home and prefix
+# there; all of it goes at the end.
 if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
-  foreign=$work/platform/foreign
+  other_user=$(mktemp -d)
+  chmod 755 "$other_user"
+  foreign=$other_user/foreign
   mkdir -p "$foreign" && chmod 1777 "$foreign"
   : >"$foreign/.clip.lock" && chmod 644 "$foreign/.clip.lock"
-  other_user=$windows/wine-other-user
-  mkdir -p "$other_user/home" && chown 65534:65534 "$other_user" "$other_user/home"
+  cp "$work_lock_exe" "$other_user/work_lock_test.exe" && chmod 755 "$other_user/work_lock_test.exe"
+  mkdir -p "$other_user/home" && chown 65534:65534 "$other_user/home" && chmod 700 "$other_user/home"
   as_nobody=(setpriv --reuid=65534 --regid=65534 --clear-groups
-             env HOME="$other_user/home" WINEPREFIX="$other_user/prefix")
-  # A clone in a folder that only root may enter (/root) keeps nobody out.
-  if "${as_nobody[@]}" test -r "$work_lock_exe" -a -w "$foreign" -a -w "$other_user/home"; then
-    [ -f "$other_user/prefix/system.reg" ] || "${as_nobody[@]}" wineboot -i >/dev/null 2>&1
-    "${as_nobody[@]}" wine "$work_lock_exe" foreign "$(winepath -w "$foreign")" >"$work/platform/foreign.out" 2>&1
-    count_cases "work_lock_test foreign" "$work/platform/foreign.out" $?
-    "${as_nobody[@]}" wineserver -k 2>/dev/null || true
-  else
-    echo "work_lock_test foreign skip: nobody cannot reach $windows (a folder above it is closed to other users)"
-  fi
+             env HOME="$other_user/home" XDG_CONFIG_HOME="$other_user/home/.config"
+             XDG_DATA_HOME="$other_user/home/.local/share" XDG_CACHE_HOME="$other_user/home/.cache"
+             XDG_RUNTIME_DIR="$other_user/home" WINEPREFIX="$other_user/home/prefix")
+  (cd "$other_user" && "${as_nobody[@]}" wineboot -i >/dev/null 2>&1)
+  (cd "$other_user" && "${as_nobody[@]}" wine "$other_user/work_lock_test.exe" foreign "$(winepath -w "$foreign")") \
+    >"$work/platform/foreign.out" 2>&1
+  count_cases "work_lock_test foreign" "$work/platform/foreign.out" $?
+  "${as_nobody[@]}" wineserver -k 2>/dev/null || true
+  "${as_nobody[@]}" wineserver -w 2>/dev/null || true
+  forget_wine_server "$other_user/home/prefix" 65534
+  rm -rf "$other_user"
 else
   echo "work_lock_test foreign skip: another user's lock file needs root to make (and setpriv)"
 fi

@@ -198,6 +198,8 @@ void Conversion::SetUp()
     ASSERT_TRUE(dialog.Create(IDD_REELWRIGHT_DIALOG));
     // The job reads the settings of the user it runs for: here a user of
     // the test's own, with no settings file unless a test writes one.
+    if (const char* before = std::getenv("XDG_CONFIG_HOME"))
+        configHomeBefore = before;
     ::setenv("XDG_CONFIG_HOME", configHome.path().c_str(), 1);
     fs::create_directory(root.path() / "cwd");
     ASSERT_TRUE(QDir::setCurrent(QFile::decodeName((root.path() / "cwd").c_str())));
@@ -206,7 +208,10 @@ void Conversion::SetUp()
 void Conversion::TearDown()
 {
     QDir::setCurrent(QDir::rootPath());
-    ::unsetenv("XDG_CONFIG_HOME");
+    if (configHomeBefore)
+        ::setenv("XDG_CONFIG_HOME", configHomeBefore->c_str(), 1);
+    else
+        ::unsetenv("XDG_CONFIG_HOME");
     dialog.DestroyWindow();
 }
 

@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -91,6 +92,8 @@ protected:
     // The user's configuration folder, apart from root, whose every file
     // the tests account for.
     TempDir configHome;
+    // The configuration folder the tests as a whole run with, back after each.
+    std::optional<std::string> configHomeBefore;
     CReelwrightDlg dialog;
     std::string jobLog;
     // Runs as each message box of Convert is seen, before it is answered.
