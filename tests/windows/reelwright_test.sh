@@ -26,6 +26,10 @@ shots=$build/screenshots
 export WINEPREFIX=$build/wine-prefix WINEDEBUG=-all LANG=C.UTF-8 LC_ALL=C.UTF-8
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 unset WINEARCH
+# Debian's Wine makes its server's folder in TMPDIR: the tests' own, in the
+# build folder (the one run_tests.sh uses), not one more in /tmp at each run.
+export TMPDIR=$build/wine-tmp
+mkdir -p "$TMPDIR"
 failures=0
 current=""
 
@@ -49,12 +53,8 @@ Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/n
 xvfb=$!
 for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=:$(cat "$work/display")
-# shellcheck source=wine_server.sh
-. "$root/tests/windows/wine_server.sh"
 cleanup() {
   wineserver -k 2>/dev/null
-  wineserver -w 2>/dev/null
-  forget_wine_server "$WINEPREFIX"
   kill "$xvfb" 2>/dev/null
   wait "$xvfb" 2>/dev/null
 }

@@ -35,12 +35,17 @@ export WINEPREFIX=$windows/wine-prefix WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 # A Western Windows (ANSI code page 1252) unless a case says otherwise.
 export LC_ALL=en_US.UTF-8
+# Debian's Wine keeps its server's socket in a folder it makes in TMPDIR
+# (and names in the prefix): the tests' own, in the build folder, rather
+# than one more in /tmp at each run. The folder of shared temporary files
+# is kept for what another user must reach.
+shared_tmp=${TMPDIR:-/tmp}
+export TMPDIR=$windows/wine-tmp
+mkdir -p "$TMPDIR"
 "$root/tests/windows/wine_prefix.sh" "$WINEPREFIX" || exit 1
 # One Wine server for every case, ended with the tests.
-# shellcheck source=wine_server.sh
-. "$root/tests/windows/wine_server.sh"
 wineserver -p
-trap 'wineserver -k 2>/dev/null; wineserver -w 2>/dev/null; forget_wine_server "$WINEPREFIX"' EXIT
+trap 'wineserver -k 2>/dev/null || true' EXIT
 
 work=$windows/wine-tests
 rm -rf "$work" && mkdir -p "$work"
@@ -444,7 +449,7 @@ count_cases work_lock_test "$work/platform/work_lock.out" $?
 # from a temporary folder that everyone may enter, with its home and prefix
 # there; all of it goes at the end.
 if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
-  other_user=$(mktemp -d)
+  other_user=$(mktemp -d -p "$shared_tmp")
   chmod 755 "$other_user"
   foreign=$other_user/foreign
   mkdir -p "$foreign" && chmod 1777 "$foreign"
@@ -454,14 +459,13 @@ if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
   as_nobody=(setpriv --reuid=65534 --regid=65534 --clear-groups
              env HOME="$other_user/home" XDG_CONFIG_HOME="$other_user/home/.config"
              XDG_DATA_HOME="$other_user/home/.local/share" XDG_CACHE_HOME="$other_user/home/.cache"
-             XDG_RUNTIME_DIR="$other_user/home" WINEPREFIX="$other_user/home/prefix")
+             XDG_RUNTIME_DIR="$other_user/home" TMPDIR="$other_user/home" WINEPREFIX="$other_user/home/prefix")
   (cd "$other_user" && "${as_nobody[@]}" wineboot -i >/dev/null 2>&1)
   (cd "$other_user" && "${as_nobody[@]}" wine "$other_user/work_lock_test.exe" foreign "$(winepath -w "$foreign")") \
     >"$work/platform/foreign.out" 2>&1
   count_cases "work_lock_test foreign" "$work/platform/foreign.out" $?
   "${as_nobody[@]}" wineserver -k 2>/dev/null || true
   "${as_nobody[@]}" wineserver -w 2>/dev/null || true
-  forget_wine_server "$other_user/home/prefix" 65534
   rm -rf "$other_user"
 else
   echo "work_lock_test foreign skip: another user's lock file needs root to make (and setpriv)"
