@@ -1,10 +1,16 @@
 #include "command_line.h"
 
+#include <string_view>
+
 namespace {
 
-ParsedCommandLine wrong(std::string problem)
+// A view, not a string: a literal handed over as a std::string is built at
+// the call with its bytes cut into register-wide pieces, and the program
+// then holds no whole text but fragments ("standar" of "standard output")
+// that spelling checks such as lintian's take for words.
+ParsedCommandLine wrong(std::string_view problem)
 {
-    return {std::nullopt, std::move(problem)};
+    return {std::nullopt, std::string(problem)};
 }
 
 // "--name=value" or "--name value"; sets value and moves i past what it took.
