@@ -13,9 +13,13 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 
-# What is in the user's home and in /tmp now. /tmp/.X11-unix, the folder of
-# every X server's socket, stays once an X server has made it.
-listing() { find "$HOME" -maxdepth 4 2>/dev/null | LC_ALL=C sort; find /tmp -mindepth 1 -maxdepth 1 ! -name .X11-unix | LC_ALL=C sort; }
+# What is in the user's home (the clone aside, where the builds go) and in
+# /tmp now. /tmp/.X11-unix, the folder of every X server's socket, stays
+# once an X server has made it.
+listing() {
+  find "$HOME" -maxdepth 4 -path "$root" -prune -o -print 2>/dev/null | LC_ALL=C sort
+  find /tmp -mindepth 1 -maxdepth 1 ! -name .X11-unix | LC_ALL=C sort
+}
 before=$(listing)
 user_home=$HOME
 own=$(mktemp -d)
