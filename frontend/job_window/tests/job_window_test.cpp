@@ -269,7 +269,11 @@ TEST_F(JobWindow, CancelEscAndTheCloseBoxStopTheRunningTool)
         EXPECT_EQ(window.Run(EndsWhenAsked(u"sleep", asked, u"987653"), u"フレーム(Frames)"), -1) << way.name;
         EXPECT_EQ(ReadText(asked), "asked\n") << way.name << ": the tool was not asked to end";
         ASSERT_TRUE(tool.has_value()) << way.name;
-        EXPECT_FALSE(ProcessOf(tool->pid).has_value()) << way.name << ": the tool is still there";
+        // The tool's sleep went with it (an ended process nobody took yet is gone too).
+        EXPECT_TRUE(Eventually([&] {
+            const auto left = ProcessOf(tool->pid);
+            return !left || left->state == 'Z';
+        })) << way.name << ": the tool's sleep is still there";
         EXPECT_TRUE(window.Cancelled()) << way.name;
         EXPECT_TRUE(window.GetWidget()->isVisible()) << way.name;
 
