@@ -91,7 +91,7 @@ OtherUserRun RunThisTestAsNobody(const std::vector<std::string>& toolsBesideIt,
     environment.insert("XDG_CACHE_HOME", Q(home / ".cache"));
     environment.insert("XDG_DATA_HOME", Q(home / ".local/share"));
     environment.insert("XDG_STATE_HOME", Q(home / ".local/state"));
-    for (const QString variable : {QStringLiteral("ASAN_OPTIONS"), QStringLiteral("LSAN_OPTIONS"),
+    for (const QString& variable : {QStringLiteral("ASAN_OPTIONS"), QStringLiteral("LSAN_OPTIONS"),
                                    QStringLiteral("UBSAN_OPTIONS")})
         if (environment.contains(variable))
             environment.insert(variable, WithReachableSuppressions(environment.value(variable), variable, place.path()));
