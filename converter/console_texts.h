@@ -23,6 +23,8 @@ inline constexpr std::string_view kOptionRound =
     "         /ROUND           Round each colour to the nearest 5- or 6-bit level.\n";
 inline constexpr std::string_view kOptionDither =
     "         /DITHER          Dither colours with a fixed 8x8 pattern (the same in every frame).\n";
+inline constexpr std::string_view kOptionBlueNoise =
+    "         /BLUENOISE       Dither colours with a fixed 64x64 blue-noise pattern, in linear light.\n";
 
 // "入力ファイルのパス名が指定されていません.\n"
 inline constexpr std::string_view kNoInputPath =

@@ -20,7 +20,7 @@
 
 namespace {
 
-enum class Option { None, Help, Video, Round, Dither };
+enum class Option { None, Help, Video, Round, Dither, BlueNoise };
 
 // The option words are ASCII, so their letter case is folded as ASCII: a
 // locale's own rules (Turkish pairs i with a dotted capital I) must not
@@ -44,7 +44,7 @@ bool beginsWithWord(std::string_view argument, std::string_view upperWord)
 // The option words, tried in this order; an argument that begins with one
 // (in any letter case) matches it. The words for the level step begin with
 // none of the older words, so every older command line keeps its meaning
-// but for these two words, which it ignored.
+// but for these words, which it ignored.
 Option optionOf(std::string_view word)
 {
     struct Entry {
@@ -53,7 +53,7 @@ Option optionOf(std::string_view word)
     };
     static constexpr Entry kOptions[] = {{"HELP", Option::Help}, {"?", Option::Help},
                                          {"VIDEO", Option::Video}, {"ROUND", Option::Round},
-                                         {"DITHER", Option::Dither}};
+                                         {"DITHER", Option::Dither}, {"BLUENOISE", Option::BlueNoise}};
     for (const Entry& entry : kOptions) {
         if (beginsWithWord(word, entry.word))
             return entry.option;
@@ -90,6 +90,7 @@ void writeHelp(Console& console)
     console.text(texts::kOptionVideo);
     console.text(texts::kOptionRound);
     console.text(texts::kOptionDither);
+    console.text(texts::kOptionBlueNoise);
 }
 
 std::string describeError(int err)
@@ -220,6 +221,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments)
             case Option::Video: commandLine.videoMode = true; break;
             case Option::Round: commandLine.levelStep = LevelStep::Round; break;
             case Option::Dither: commandLine.levelStep = LevelStep::OrderedDither; break;
+            case Option::BlueNoise: commandLine.levelStep = LevelStep::BlueNoise; break;
             case Option::None: break;
             }
             continue;

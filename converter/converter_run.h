@@ -15,7 +15,7 @@ struct CommandLine {
     std::string soundPath;
     bool helpRequested = false;
     bool videoMode = false;
-    // The last of /ROUND and /DITHER given wins.
+    // The last of /ROUND, /DITHER and /BLUENOISE given wins.
     LevelStep levelStep = LevelStep::Truncate;
 };
 

@@ -1,5 +1,6 @@
 #include "frame_packing.h"
 
+#include "blue_noise_tables.h"
 #include "decoded_picture.h"
 
 #include <algorithm>
@@ -193,7 +194,68 @@ void packLevelledSpan(const std::uint8_t* __restrict source, std::uint8_t* __res
         packLevelledPixelAt(source + i * kBytesPerPixel, out + i * kBytesPerWord, *thresholdsAt(i));
 }
 
+// BlueNoise: a level is the one shown at or below the value, or the next
+// one up where the pixel's rank falls within the share of pixels that the
+// value's light asks to go up.
+inline std::uint16_t steppedLevel(const LevelStepShare& step, std::uint16_t rank)
+{
+    return static_cast<std::uint16_t>(step.level + (rank < step.share ? 1 : 0));
+}
+
+// The blue levels within one of the grey that a 5-bit level shows
+// (5-bit level x 63 / 31 in blue's levels, as the display widens them).
+struct BlueRange {
+    std::uint8_t low, high;
+};
+constexpr std::array<BlueRange, 32> kGreyBlue = [] {
+    std::array<BlueRange, 32> ranges{};
+    for (int level = 0; level < 32; ++level) {
+        const int shown = level << 3 | level >> 2;  // in 255ths
+        // Blue levels b with |b x 255 - shown x 63| <= 255.
+        int low = 0;
+        while (low * 255 < shown * 63 - 255)
+            ++low;
+        int high = 63;
+        while (high * 255 > shown * 63 + 255)
+            --high;
+        ranges[level] = {static_cast<std::uint8_t>(low), static_cast<std::uint8_t>(high)};
+    }
+    return ranges;
+}();
+
+inline void packBlueNoisePixelAt(const std::uint8_t* source, std::uint8_t* out, std::uint16_t rank)
+{
+    const std::uint16_t red = steppedLevel(kFiveBitSteps[source[0]], rank);
+    const std::uint16_t green = steppedLevel(kFiveBitSteps[source[1]], rank);
+    // Blue on its own would step at other places than red and green, and a
+    // grey would get blue and yellow dots; it stays within one of its levels
+    // of what the same value gives in five bits, which is the grey's.
+    const BlueRange grey = kGreyBlue[steppedLevel(kFiveBitSteps[source[2]], rank)];
+    const std::uint16_t blue = std::clamp<std::uint16_t>(steppedLevel(kSixBitSteps[source[2]], rank), grey.low, grey.high);
+    const auto word = static_cast<std::uint16_t>(green << kGreenShift | blue << kBlueShift | red);
+    out[0] = static_cast<std::uint8_t>(word >> 8);
+    out[1] = static_cast<std::uint8_t>(word);
+}
+
+constexpr std::uint16_t blueNoiseRankAt(std::uint32_t column, std::uint32_t row)
+{
+    return kBlueNoiseRanks[(row % kBlueNoiseSide) * kBlueNoiseSide + column % kBlueNoiseSide];
+}
+
+void packBlueNoiseSpan(const std::uint8_t* __restrict source, std::uint8_t* __restrict out, std::size_t count,
+                       std::uint32_t row, std::size_t firstColumn)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        packBlueNoisePixelAt(source + i * kBytesPerPixel, out + i * kBytesPerWord,
+                             blueNoiseRankAt(static_cast<std::uint32_t>(firstColumn + i), row));
+}
+
 }  // namespace
+
+std::uint16_t blueNoiseRank(std::uint32_t column, std::uint32_t row)
+{
+    return blueNoiseRankAt(column, row);
+}
 
 std::uint16_t ditherThreshold(std::uint32_t column, std::uint32_t row)
 {
@@ -226,6 +288,9 @@ void packFrame(const DecodedPicture& picture, FrameRecord& record, LevelStep ste
             std::memset(row, 0, firstColumn * kBytesPerWord);
         if (step == LevelStep::Truncate)
             packSpan(source, row + firstColumn * kBytesPerWord, covered);
+        else if (step == LevelStep::BlueNoise)
+            packBlueNoiseSpan(source, row + firstColumn * kBytesPerWord, covered, static_cast<std::uint32_t>(r),
+                              firstColumn);
         else
             packLevelledSpan(source, row + firstColumn * kBytesPerWord, covered,
                              thresholdRowOf(step, static_cast<std::uint32_t>(r)), firstColumn);

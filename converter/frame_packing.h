@@ -26,3 +26,7 @@ void packFrame(const DecodedPicture& picture, FrameRecord& record, LevelStep ste
 // The threshold that OrderedDither adds at a pixel of the frame, in 255ths
 // of a level: 1 to 253, centred on half a level.
 std::uint16_t ditherThreshold(std::uint32_t column, std::uint32_t row);
+
+// BlueNoise's order of the pixel at a place of the frame among the 4096 of
+// its tile: 0 takes the upper level first, 4095 last.
+std::uint16_t blueNoiseRank(std::uint32_t column, std::uint32_t row);

@@ -8,13 +8,18 @@
 
 namespace {
 
-// Where the frame is painted, in dialog units: inside the preview's group,
-// above its note. Each display pixel becomes a square of a whole number of
-// pixels, as large as fits.
-constexpr RECT kPreviewArea = {169, 19, 169 + 136, 19 + 92};
+// Where the frame is painted, in dialog units, in areas that no control
+// covers, so that the screen shows the frame's own colours (a group box's
+// shading over it darkened them). Above, large: each display pixel a
+// square of a whole number of pixels, as large as fits (3 and more with
+// the dialog's fonts). Below it, at the display's own size: one screen
+// pixel a display pixel.
+constexpr RECT kPreviewArea = {194, 19, 194 + 196, 19 + 132};
+constexpr RECT kActualSizeArea = {194, 155, 194 + 66, 155 + 45};
 
 constexpr const char16_t* kNoMovie = u"動画がありません(No movie)";
 constexpr const char16_t* kNoFrame = u"フレームを作れません(No frame)";
+constexpr const char16_t* kMakingFrame = u"フレームを作っています(Making the frame)...";
 constexpr const char16_t* kFrameShown = u"動画の1/10の所(1/10 into the movie)";
 
 int FramingButton(Framing framing)
@@ -22,7 +27,8 @@ int FramingButton(Framing framing)
     switch (framing) {
     case Framing::FitWithBars: return IDC_FRAMING_FIT;
     case Framing::Stretch: return IDC_FRAMING_STRETCH;
-    case Framing::CropToFill: break;
+    case Framing::Fill: return IDC_FRAMING_FILL;
+    case Framing::MiddleColumns: break;
     }
     return IDC_FRAMING_CROP;
 }
@@ -32,6 +38,7 @@ int LevelsButton(PictureLevels levels)
     switch (levels) {
     case PictureLevels::Round: return IDC_LEVELS_ROUND;
     case PictureLevels::OrderedDither: return IDC_LEVELS_DITHER;
+    case PictureLevels::BlueNoise: return IDC_LEVELS_BLUE_NOISE;
     case PictureLevels::Truncate: break;
     }
     return IDC_LEVELS_TRUNCATE;
@@ -54,6 +61,7 @@ constexpr UINT WM_PREVIEW_DUE = WM_APP + 1;
 BEGIN_MESSAGE_MAP(CSettingsDlg, CDialog)
     ON_WM_PAINT()
     ON_MESSAGE(WM_PREVIEW_DUE, &CSettingsDlg::OnPreviewDue)
+    ON_BN_CLICKED(IDC_FRAMING_FILL, &CSettingsDlg::OnChoiceChanged)
     ON_BN_CLICKED(IDC_FRAMING_CROP, &CSettingsDlg::OnChoiceChanged)
     ON_BN_CLICKED(IDC_FRAMING_FIT, &CSettingsDlg::OnChoiceChanged)
     ON_BN_CLICKED(IDC_FRAMING_STRETCH, &CSettingsDlg::OnChoiceChanged)
@@ -62,6 +70,7 @@ BEGIN_MESSAGE_MAP(CSettingsDlg, CDialog)
     ON_BN_CLICKED(IDC_LEVELS_TRUNCATE, &CSettingsDlg::OnChoiceChanged)
     ON_BN_CLICKED(IDC_LEVELS_ROUND, &CSettingsDlg::OnChoiceChanged)
     ON_BN_CLICKED(IDC_LEVELS_DITHER, &CSettingsDlg::OnChoiceChanged)
+    ON_BN_CLICKED(IDC_LEVELS_BLUE_NOISE, &CSettingsDlg::OnChoiceChanged)
 END_MESSAGE_MAP()
 
 BOOL CSettingsDlg::OnInitDialog()
@@ -70,16 +79,19 @@ BOOL CSettingsDlg::OnInitDialog()
     ShowSettings(SettingsFromText(ReadSettingsFile()));
     if (HoldsFolder(m_moviePath))
         m_preview = std::make_unique<JobPreview>(JobPathsOf(GetModuleFileName(), m_moviePath), GetCurrentDirectory());
+    // The first frame takes the tools a second or two: the note says so
+    // from the start.
+    ShowNote(m_preview == nullptr ? kNoMovie : kMakingFrame);
     PostMessage(WM_PREVIEW_DUE);
     return TRUE;
 }
 
 void CSettingsDlg::ShowSettings(const JobSettings& settings)
 {
-    CheckRadioButton(IDC_FRAMING_CROP, IDC_FRAMING_STRETCH, FramingButton(settings.framing));
+    CheckRadioButton(IDC_FRAMING_FILL, IDC_FRAMING_STRETCH, FramingButton(settings.framing));
     CheckRadioButton(IDC_SCALING_DEFAULT, IDC_SCALING_LINEAR,
                      settings.scaling == Scaling::LinearLight ? IDC_SCALING_LINEAR : IDC_SCALING_DEFAULT);
-    CheckRadioButton(IDC_LEVELS_TRUNCATE, IDC_LEVELS_DITHER, LevelsButton(settings.levels));
+    CheckRadioButton(IDC_LEVELS_TRUNCATE, IDC_LEVELS_BLUE_NOISE, LevelsButton(settings.levels));
     if (CWnd* loudness = GetDlgItem(IDC_SOUND_LOUDNESS))
         loudness->SendMessage(BM_SETCHECK, settings.loudness == Loudness::ForSmallSpeaker ? BST_CHECKED : BST_UNCHECKED);
     if (CWnd* dither = GetDlgItem(IDC_SOUND_DITHER))
@@ -89,16 +101,18 @@ void CSettingsDlg::ShowSettings(const JobSettings& settings)
 JobSettings CSettingsDlg::ChosenSettings() const
 {
     JobSettings settings;
-    switch (GetCheckedRadioButton(IDC_FRAMING_CROP, IDC_FRAMING_STRETCH)) {
+    switch (GetCheckedRadioButton(IDC_FRAMING_FILL, IDC_FRAMING_STRETCH)) {
+    case IDC_FRAMING_FILL: settings.framing = Framing::Fill; break;
     case IDC_FRAMING_FIT: settings.framing = Framing::FitWithBars; break;
     case IDC_FRAMING_STRETCH: settings.framing = Framing::Stretch; break;
     default: break;
     }
     if (GetCheckedRadioButton(IDC_SCALING_DEFAULT, IDC_SCALING_LINEAR) == IDC_SCALING_LINEAR)
         settings.scaling = Scaling::LinearLight;
-    switch (GetCheckedRadioButton(IDC_LEVELS_TRUNCATE, IDC_LEVELS_DITHER)) {
+    switch (GetCheckedRadioButton(IDC_LEVELS_TRUNCATE, IDC_LEVELS_BLUE_NOISE)) {
     case IDC_LEVELS_ROUND: settings.levels = PictureLevels::Round; break;
     case IDC_LEVELS_DITHER: settings.levels = PictureLevels::OrderedDither; break;
+    case IDC_LEVELS_BLUE_NOISE: settings.levels = PictureLevels::BlueNoise; break;
     default: break;
     }
     const CWnd* loudness = GetDlgItem(IDC_SOUND_LOUDNESS);
@@ -127,34 +141,53 @@ void CSettingsDlg::UpdatePreview()
         return;
     }
     m_updating = true;
+    if (m_preview != nullptr && !m_preview->Ready())
+        ShowNote(kMakingFrame);
     do {
         m_changedMeanwhile = false;
         m_previewShown = m_preview != nullptr && m_preview->Update(ChosenSettings());
     } while (m_changedMeanwhile);
     m_updating = false;
-    if (CWnd* note = GetDlgItem(IDC_PREVIEW_NOTE))
-        note->SetWindowText(m_preview == nullptr ? kNoMovie : m_previewShown ? kFrameShown : kNoFrame);
+    ShowNote(m_preview == nullptr ? kNoMovie : m_previewShown ? kFrameShown : kNoFrame);
     Invalidate();
+}
+
+void CSettingsDlg::ShowNote(const char16_t* text)
+{
+    if (CWnd* note = GetDlgItem(IDC_PREVIEW_NOTE))
+        note->SetWindowText(text);
+}
+
+CRect CSettingsDlg::PreviewRect(PreviewView view) const
+{
+    const RECT& units = view == PreviewView::Large ? kPreviewArea : kActualSizeArea;
+    CRect area(units.left, units.top, units.right, units.bottom);
+    MapDialogRect(&area);
+    const int zoom = view == PreviewView::ActualSize
+                         ? 1
+                         : std::max(1, std::min(area.Width() / int(kFrameWidth), area.Height() / int(kFrameHeight)));
+    const int left = area.left + (area.Width() - int(kFrameWidth) * zoom) / 2;
+    const int top = area.top + (area.Height() - int(kFrameHeight) * zoom) / 2;
+    return CRect(left, top, left + int(kFrameWidth) * zoom, top + int(kFrameHeight) * zoom);
 }
 
 void CSettingsDlg::OnPaint()
 {
     CPaintDC dc(this);
-    CRect area(kPreviewArea.left, kPreviewArea.top, kPreviewArea.right, kPreviewArea.bottom);
-    MapDialogRect(&area);
-    const int zoom = std::max(1, std::min(area.Width() / int(kFrameWidth), area.Height() / int(kFrameHeight)));
-    const int left = area.left + (area.Width() - int(kFrameWidth) * zoom) / 2;
-    const int top = area.top + (area.Height() - int(kFrameHeight) * zoom) / 2;
-    if (!m_previewShown) {
-        dc.FillSolidRect(left, top, int(kFrameWidth) * zoom, int(kFrameHeight) * zoom, RGB(0, 0, 0));
-        return;
-    }
-    const FrameRgb& rgb = m_preview->frame();
-    for (int y = 0; y < int(kFrameHeight); ++y)
-        for (int x = 0; x < int(kFrameWidth); ++x) {
-            const std::uint8_t* p = rgb.data() + (y * kFrameWidth + x) * 3;
-            dc.FillSolidRect(left + x * zoom, top + y * zoom, zoom, zoom, RGB(p[0], p[1], p[2]));
+    for (PreviewView view : {PreviewView::Large, PreviewView::ActualSize}) {
+        const CRect shown = PreviewRect(view);
+        const int zoom = shown.Width() / int(kFrameWidth);
+        if (!m_previewShown) {
+            dc.FillSolidRect(shown.left, shown.top, shown.Width(), shown.Height(), RGB(0, 0, 0));
+            continue;
         }
+        const FrameRgb& rgb = m_preview->frame();
+        for (int y = 0; y < int(kFrameHeight); ++y)
+            for (int x = 0; x < int(kFrameWidth); ++x) {
+                const std::uint8_t* p = rgb.data() + (y * kFrameWidth + x) * 3;
+                dc.FillSolidRect(shown.left + x * zoom, shown.top + y * zoom, zoom, zoom, RGB(p[0], p[1], p[2]));
+            }
+    }
 }
 
 void CSettingsDlg::OnOK()

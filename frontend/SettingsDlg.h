@@ -23,6 +23,10 @@ public:
     JobSettings ChosenSettings() const;
     // The frame the preview shows; null while it shows none.
     const FrameRgb* PreviewFrame() const { return m_previewShown ? &m_preview->frame() : nullptr; }
+    // Where the frame is painted, in the dialog's client pixels: large, and
+    // at the display's own size.
+    enum class PreviewView { Large, ActualSize };
+    CRect PreviewRect(PreviewView view) const;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
@@ -38,6 +42,7 @@ protected:
 private:
     void ShowSettings(const JobSettings& settings);
     void UpdatePreview();
+    void ShowNote(const char16_t* text);
 
     CString m_moviePath;
     std::unique_ptr<JobPreview> m_preview;  // none without a movie path

@@ -26,7 +26,9 @@ const std::string kHelp = "Usage : " + std::string(texts::kTitle)
                             "         /VIDEO           Video mode: each frame followed by its sound from the WAV file.\n"
                             "         /ROUND           Round each colour to the nearest 5- or 6-bit level.\n"
                             "         /DITHER          Dither colours with a fixed 8x8 pattern (the same in every "
-                            "frame).\n";
+                            "frame).\n"
+                            "         /BLUENOISE       Dither colours with a fixed 64x64 blue-noise pattern, in linear "
+                            "light.\n";
 constexpr int kHelpStatus = 255;  // -1 as a shell sees it
 
 // A picture that differs from frame to frame.
@@ -512,7 +514,7 @@ TEST_F(ConverterRun, LongPathsAreFormedWhole)
     EXPECT_EQ(readFileBytes(folder / "clip.mox"), join({recordOf(framePicture(1)), recordOf(framePicture(2))}));
 }
 
-// /ROUND and /DITHER reach every frame of the run, also with /video; a still
+// /ROUND, /DITHER and /BLUENOISE reach every frame of the run, also with /video; a still
 // picture dithers to the same words in every frame.
 TEST_F(ConverterRun, LevelStepOptionsReachEveryFrame)
 {
@@ -532,6 +534,8 @@ TEST_F(ConverterRun, LevelStepOptionsReachEveryFrame)
         {{"/round", "s0001.png", "r.mox"}, LevelStep::Round, false},
         {{"-DITHER", "s0001.png", "d.mox"}, LevelStep::OrderedDither, false},
         {{"/dither", "/video", "s0001.png", "dv.mox", "none.wav"}, LevelStep::OrderedDither, true},
+        {{"/BlueNoise", "s0001.png", "b.mox"}, LevelStep::BlueNoise, false},
+        {{"/video", "-bluenoise", "s0001.png", "bv.mox", "none.wav"}, LevelStep::BlueNoise, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments[c.arguments.size() - (c.video ? 2 : 1)]);
@@ -543,4 +547,5 @@ TEST_F(ConverterRun, LevelStepOptionsReachEveryFrame)
     }
     EXPECT_NE(file("t.mox"), file("r.mox"));
     EXPECT_NE(file("r.mox"), file("d.mox"));
+    EXPECT_NE(file("d.mox"), file("b.mox"));
 }

@@ -180,6 +180,10 @@ TEST(Options, LevelStepWords)
         {{"/dith", "a.png"}, LevelStep::Truncate, false},
         {{"/dither", "/round", "a.png"}, LevelStep::Round, false},
         {{"/round", "/video", "/dither", "a.png"}, LevelStep::OrderedDither, true},
+        {{"/bluenoise", "a.png"}, LevelStep::BlueNoise, false},
+        {{"/BLUE", "a.png"}, LevelStep::Truncate, false},
+        {{"/dither", "/BlueNoise", "a.png"}, LevelStep::BlueNoise, false},
+        {{"/bluenoise", "/round", "a.png"}, LevelStep::Round, false},
         // Begins with VIDEO: video mode, as it always was.
         {{"/videodither", "a.png"}, LevelStep::Truncate, true},
         {{"/round/x.png"}, LevelStep::Truncate, false},

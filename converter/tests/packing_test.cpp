@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
 namespace {
 
 // A picture whose every pixel tells where it came from.
@@ -240,5 +245,112 @@ TEST(Packing, DitherLeavesBlackAndWhiteFlat)
         for (int row = 0; row < 64; ++row)
             for (int column = 0; column < 96; ++column)
                 ASSERT_EQ(wordAt(record, row, column), word) << row << " " << column;
+    }
+}
+
+namespace {
+
+// The light of an 8-bit sRGB value, 0 to 1 (IEC 61966-2-1).
+double lightOf(int value)
+{
+    const double v = value / 255.0;
+    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+}
+
+// What the display shows of a level: its bits repeated below it.
+int shownRed(int level) { return level << 3 | level >> 2; }
+int shownBlue(int level) { return level << 2 | level >> 4; }
+
+// A flat picture 64 wide: its 64x64 pixels lie under one whole blue-noise
+// tile (columns 16 to 79 of the frame), each place of the tile once.
+FrameRecord blueNoiseFrameOf(std::uint8_t red, std::uint8_t green, std::uint8_t blue)
+{
+    DecodedPicture picture;
+    fillFlat(picture, 64, red, green, blue);
+    FrameRecord record;
+    packFrame(picture, record, LevelStep::BlueNoise);
+    return record;
+}
+
+}  // namespace
+
+TEST(Packing, BlueNoiseTileHoldsEveryRankOnceAndRepeats)
+{
+    std::vector<int> seen(4096, 0);
+    for (std::uint32_t row = 0; row < 64; ++row)
+        for (std::uint32_t column = 0; column < 64; ++column) {
+            const std::uint16_t rank = blueNoiseRank(column, row);
+            ASSERT_LT(rank, 4096);
+            ++seen[rank];
+            EXPECT_EQ(blueNoiseRank(column + 64, row + 128), rank);
+        }
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), 4096);
+}
+
+// Half the tile lit: its pattern's power at coarse detail (up to 8 cycles
+// across the tile, an eighth of a cycle a pixel) is a small part of what
+// white noise puts there, which is the point of blue noise; the Bayer
+// matrix's own 8x8 cell would show at exactly that detail.
+TEST(Packing, BlueNoiseKeepsItsErrorAtFineDetail)
+{
+    double lowPower = 0;
+    int bins = 0;
+    for (int v = -8; v <= 8; ++v)
+        for (int u = -8; u <= 8; ++u) {
+            if ((u == 0 && v == 0) || u * u + v * v > 64)
+                continue;
+            double re = 0, im = 0;
+            for (std::uint32_t y = 0; y < 64; ++y)
+                for (std::uint32_t x = 0; x < 64; ++x) {
+                    const double value = blueNoiseRank(x, y) < 2048 ? 1.0 : -1.0;
+                    const double angle = -2 * 3.14159265358979 * (u * double(x) + v * double(y)) / 64;
+                    re += value * std::cos(angle);
+                    im += value * std::sin(angle);
+                }
+            lowPower += re * re + im * im;
+            ++bins;
+        }
+    // White noise of +-1 has 4096 in every bin on average.
+    EXPECT_LT(lowPower / bins, 0.05 * 4096);
+}
+
+// A flat area gives off the light of its value, not of the mean of the
+// numbers: the mean light of the levels shown over the tile is the value's
+// light within a part in a thousand of full light (the shares are in
+// 4096ths).
+TEST(Packing, BlueNoiseGivesOffTheLightOfTheValue)
+{
+    for (int value : {3, 20, 64, 100, 128, 187, 230, 254}) {
+        SCOPED_TRACE(value);
+        const FrameRecord record = blueNoiseFrameOf(std::uint8_t(value), 0, std::uint8_t(value / 2));
+        double red = 0, blue = 0;
+        for (int row = 0; row < 64; ++row)
+            for (int column = 16; column < 80; ++column) {
+                const std::uint16_t word = wordAt(record, row, column);
+                red += lightOf(shownRed(word & 0x1F));
+                blue += lightOf(shownBlue(word >> 5 & 0x3F));
+            }
+        EXPECT_NEAR(red / 4096, lightOf(value), 0.001);
+        EXPECT_NEAR(blue / 4096, lightOf(value / 2), 0.001);
+    }
+}
+
+// In every pixel of every grey, red and green take the same level and blue
+// lies within one of its own levels of the grey they show (level x 63 / 31
+// in blue's levels, as the display widens them); black and white are flat.
+TEST(Packing, BlueNoiseKeepsAGreyGrey)
+{
+    for (int value = 0; value < 256; ++value) {
+        SCOPED_TRACE(value);
+        const FrameRecord record = blueNoiseFrameOf(std::uint8_t(value), std::uint8_t(value), std::uint8_t(value));
+        for (int row = 0; row < 64; ++row)
+            for (int column = 16; column < 80; ++column) {
+                const std::uint16_t word = wordAt(record, row, column);
+                const int red = word & 0x1F, green = word >> 11, blue = word >> 5 & 0x3F;
+                ASSERT_EQ(red, green) << row << " " << column;
+                ASSERT_LE(std::abs(blue * 255 - shownRed(red) * 63), 255) << row << " " << column;
+                if (value == 0 || value == 255)
+                    ASSERT_EQ(word, value == 0 ? 0x0000 : 0xFFFF);
+            }
     }
 }

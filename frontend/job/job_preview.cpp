@@ -63,24 +63,18 @@ ToolCommand PreviewFramesCommand(const JobPaths& paths, const CString& currentFo
 {
     const CString movie = LocalPathOf(paths.moviePath, currentFolder);
     const CString at = SecondsText(seconds);
-    CString graph = u"[0:v]split=" + CString(std::u16string(1, char16_t(u'0' + kPreviewPictures)));
-    for (int k = 0; k < kPreviewPictures; ++k)
-        graph += u"[s" + CString(std::u16string(1, char16_t(u'0' + k))) + u"]";
     ToolCommand command{FfmpegPath(paths) + u" -ss " + at + u" -i \"" + paths.moviePath + u"\"", FfmpegPath(paths),
                         {u"-nostdin", u"-v", u"error", u"-ss", at, u"-i", movie}};
-    std::vector<CString> outputs;
+    const std::size_t shownFrom = command.arguments.size();
     for (int k = 0; k < kPreviewPictures; ++k) {
         JobSettings settings;
         settings.framing = static_cast<Framing>(k / 2);
         settings.scaling = k % 2 ? Scaling::LinearLight : Scaling::Default;
-        const CString digit(std::u16string(1, char16_t(u'0' + k)));
-        graph += u";[s" + digit + u"]" + FramesFilterOf(settings) + u"[o" + digit + u"]";
-        outputs.insert(outputs.end(), {u"-map", u"[o" + digit + u"]", u"-frames:v", u"1", u"-f", u"image2", u"-update",
-                                       u"1", u"-y", PreviewPicturePath(folder, k)});
+        command.arguments.insert(command.arguments.end(), {u"-vf", FramesFilterOf(settings),
+                                                           u"-frames:v", u"1", u"-f", u"image2", u"-update", u"1",
+                                                           u"-y", PreviewPicturePath(folder, k)});
     }
-    command.arguments.insert(command.arguments.end(), {u"-filter_complex", graph});
-    command.arguments.insert(command.arguments.end(), outputs.begin(), outputs.end());
-    for (std::size_t i = 6; i < command.arguments.size(); ++i)
+    for (std::size_t i = shownFrom; i < command.arguments.size(); ++i)
         command.commandLine += u" " + command.arguments[i];
     return command;
 }

@@ -21,7 +21,7 @@ std::optional<double> DurationIn(std::string_view ffmpegOutput);
 // ffmpeg opening the movie to report what it holds.
 ToolCommand MovieReportCommand(const JobPaths& paths, const CString& currentFolder);
 // The framings and scalings a preview can show, each a picture of its own.
-constexpr int kPreviewPictures = 6;
+constexpr int kPreviewPictures = 8;
 // Which of them the settings show.
 int PreviewPictureOf(const JobSettings& settings);
 // The name of picture k in the folder; it carries frame number 1, so that
@@ -29,7 +29,13 @@ int PreviewPictureOf(const JobSettings& settings);
 CString PreviewPicturePath(const CString& folder, int k);
 // ffmpeg writing the frame at that time once for every framing and
 // scaling, each through the frames filter of those settings: one run, so
-// that any later change of the settings needs Framepack alone.
+// that any later change of the settings needs Framepack alone. Each picture
+// is an output of its own with its own filter, as the frames step's one
+// output is, from the stream ffmpeg picks for it as for the frames step:
+// each filter gets the decoded frame in the movie's own format. Branches
+// of one filter graph would share one format, the float RGB that linear
+// light asks for, and ffmpeg's default scaler would then make another
+// picture than the job's.
 ToolCommand PreviewFramesCommand(const JobPaths& paths, const CString& currentFolder, double seconds,
                                  const CString& folder);
 // Framepack packing that picture with the settings' option.
@@ -44,6 +50,8 @@ public:
     // framing and scaling; each change after that needs Framepack alone.
     // False when there is no frame to show (no movie, a tool failed).
     bool Update(const JobSettings& settings);
+    // Whether ffmpeg has cut the pictures, so that Update needs Framepack alone.
+    bool Ready() const { return split_; }
     const FrameRgb& frame() const { return frame_; }
 
 private:

@@ -6,16 +6,20 @@
 namespace {
 
 // sRGB's curve taken off before the scaler and put back after it: the
-// scaler then averages light, not the numbers that encode it. Lanczos is
-// sharper than the default bicubic, which matters at 64 rows.
+// scaler then averages light, not the numbers that encode it. The area
+// filter gives each output pixel the mean light of the part of the picture
+// it covers: as sharp as a reduction gets without ringing, where Lanczos
+// (or a spline) swings below black beside a bright edge and the sRGB curve
+// clips that to a black outline.
 constexpr const char16_t* kToLinear = u"format=gbrpf32le,zscale=tin=iec61966-2-1:t=linear:npl=100,";
 constexpr const char16_t* kFromLinear = u",zscale=tin=linear:t=iec61966-2-1,format=rgb24";
-constexpr const char16_t* kLinearFlags = u":flags=lanczos";
+constexpr const char16_t* kLinearFlags = u":flags=area";
 
-// The size step of each framing. Crop to fill scales to 64 rows and leaves
+// The size step of each framing. The default scales to 64 rows and leaves
 // the cut to 96 columns to Framepack, as the job always did; fitting pads
 // the picture to 96x64 with black, since Framepack ends a sequence at a
-// picture lower than 64 rows.
+// picture lower than 64 rows; filling scales until both 96 and 64 are
+// covered and cuts 96x64 around the centre.
 struct FramingFilter {
     const char16_t* size;
     const char16_t* after;
@@ -26,15 +30,25 @@ FramingFilter framingFilterOf(Framing framing)
     case Framing::FitWithBars:
         return {u"scale=96:64:force_original_aspect_ratio=decrease", u",pad=96:64:(ow-iw)/2:(oh-ih)/2"};
     case Framing::Stretch: return {u"scale=96:64", u""};
-    case Framing::CropToFill: break;
+    case Framing::Fill: return {u"scale=96:64:force_original_aspect_ratio=increase", u",crop=96:64"};
+    case Framing::MiddleColumns: break;
     }
     return {u"scale=-1:64", u""};
 }
 
+// The device plays one channel: the track is mixed down to it before
+// anything measures or shapes the sound, the same mix that -ac 1 makes.
+// Measured before the mix, the loudness of stereo counts both channels,
+// and the mono track came out 3 dB (identical channels) to 6 dB (unrelated
+// ones) short of the target.
+constexpr const char16_t* kMixDown = u"aformat=channel_layouts=mono";
 constexpr const char16_t* kLoudnessFilter = u"loudnorm=I=-16:TP=-1.5:LRA=11";
-// Dither at the cut to 8 bits; triangular with a high pass leaves no DC
-// offset and puts its noise where a small speaker plays least.
-constexpr const char16_t* kSoundDitherFilter = u"aresample=30720:osf=u8:dither_method=triangular_hp";
+// Dither at the cut to 8 bits; triangular with a high pass puts its noise
+// where a small speaker plays least. The resampler works in floating point,
+// whose cut to 8 bits rounds: from 16-bit samples it would work in 16 bits,
+// whose cut truncates, and every sample would lose half a step of DC.
+constexpr const char16_t* kSoundDitherFilter =
+    u"aresample=30720:osf=u8:dither_method=triangular_hp:internal_sample_fmt=fltp";
 
 // The names in the settings file, one table for each setting.
 template <typename Value>
@@ -42,13 +56,16 @@ struct Named {
     Value value;
     std::string_view name;
 };
-constexpr std::array<Named<Framing>, 3> kFramingNames{
-    {{Framing::CropToFill, "crop"}, {Framing::FitWithBars, "fit"}, {Framing::Stretch, "stretch"}}};
+constexpr std::array<Named<Framing>, 4> kFramingNames{{{Framing::MiddleColumns, "crop"},
+                                                      {Framing::FitWithBars, "fit"},
+                                                      {Framing::Stretch, "stretch"},
+                                                      {Framing::Fill, "fill"}}};
 constexpr std::array<Named<Scaling>, 2> kScalingNames{
     {{Scaling::Default, "default"}, {Scaling::LinearLight, "linear-light"}}};
-constexpr std::array<Named<PictureLevels>, 3> kLevelNames{{{PictureLevels::Truncate, "truncate"},
+constexpr std::array<Named<PictureLevels>, 4> kLevelNames{{{PictureLevels::Truncate, "truncate"},
                                                            {PictureLevels::Round, "round"},
-                                                           {PictureLevels::OrderedDither, "dither"}}};
+                                                           {PictureLevels::OrderedDither, "dither"},
+                                                           {PictureLevels::BlueNoise, "blue-noise"}}};
 constexpr std::array<Named<Loudness>, 2> kLoudnessNames{
     {{Loudness::AsItIs, "as-is"}, {Loudness::ForSmallSpeaker, "small-speaker"}}};
 constexpr std::array<Named<bool>, 2> kSwitchNames{{{false, "off"}, {true, "on"}}};
@@ -92,11 +109,13 @@ CString FramesFilterOf(const JobSettings& settings)
 
 CString SoundFilterOf(const JobSettings& settings)
 {
-    CString filter;
+    if (settings.loudness == Loudness::AsItIs && !settings.soundDither)
+        return {};
+    CString filter = kMixDown;
     if (settings.loudness == Loudness::ForSmallSpeaker)
-        filter = kLoudnessFilter;
+        filter += CString(u",") + kLoudnessFilter;
     if (settings.soundDither)
-        filter += (filter.IsEmpty() ? CString() : CString(u",")) + kSoundDitherFilter;
+        filter += CString(u",") + kSoundDitherFilter;
     return filter;
 }
 
@@ -105,6 +124,7 @@ CString ConverterOptionOf(const JobSettings& settings)
     switch (settings.levels) {
     case PictureLevels::Round: return u"/round";
     case PictureLevels::OrderedDither: return u"/dither";
+    case PictureLevels::BlueNoise: return u"/bluenoise";
     case PictureLevels::Truncate: break;
     }
     return {};

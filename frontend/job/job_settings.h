@@ -9,19 +9,24 @@
 #include <string_view>
 #include <vector>
 
-// How the movie's picture fills the 96x64 frame.
-enum class Framing { CropToFill, FitWithBars, Stretch };
+// How the movie's picture fills the 96x64 frame. MiddleColumns is the job
+// as it always was: 64 rows high and Framepack's cut of the middle 96
+// columns, which leaves black bars beside a picture narrower than 3:2.
+// Fill scales the picture until it covers 96x64 and cuts that around the
+// centre, whatever its shape.
+enum class Framing { MiddleColumns, FitWithBars, Stretch, Fill };
 // How it is scaled down: ffmpeg's default scaler on the sRGB values, or in
-// linear light with a sharper filter, which keeps a fine pattern's
-// brightness (one-pixel stripes of black and white stay 187, not 128).
+// linear light, averaging the light that falls on each pixel, which keeps
+// a fine pattern's brightness (one-pixel stripes of black and white stay
+// 187, not 128) and never rings below black at a bright edge.
 enum class Scaling { Default, LinearLight };
 // How the 8-bit channels become 5 and 6 bits (Framepack's option).
-enum class PictureLevels { Truncate, Round, OrderedDither };
+enum class PictureLevels { Truncate, Round, OrderedDither, BlueNoise };
 // The sound as it is, or brought to -16 LUFS for a small speaker.
 enum class Loudness { AsItIs, ForSmallSpeaker };
 
 struct JobSettings {
-    Framing framing = Framing::CropToFill;
+    Framing framing = Framing::MiddleColumns;
     Scaling scaling = Scaling::Default;
     PictureLevels levels = PictureLevels::Truncate;
     Loudness loudness = Loudness::AsItIs;

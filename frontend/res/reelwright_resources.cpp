@@ -32,36 +32,41 @@ constexpr DialogItemTemplate mainDialogItems[] = {
      child | BS_AUTOCHECKBOX | WS_TABSTOP},
 };
 
-// Four groups of choices on the left, the preview of a frame on the right
-// (its picture is painted by the dialog into the area that the preview's
-// group leaves free above its note).
+// Four groups of choices on the left, the preview of a frame on the right.
+// The dialog paints the frame itself into the two areas that no control
+// covers (SettingsDlg.cpp): large, each pixel a square, above; at the
+// display's own size, one screen pixel a pixel, below it, beside the note.
 constexpr DialogItemTemplate settingsItems[] = {
-    {ControlClass::Button, IDC_STATIC, u"画面の合わせ方(Framing)", 0, 7, 7, 150, 50, child | BS_GROUPBOX},
-    {ControlClass::Button, IDC_FRAMING_CROP, u"切り取って埋める(Crop to fill)", 0, 14, 19, 140, 10,
+    {ControlClass::Button, IDC_STATIC, u"画面の合わせ方(Framing)", 0, 7, 7, 180, 62, child | BS_GROUPBOX},
+    {ControlClass::Button, IDC_FRAMING_CROP, u"高さ64・中央96列(64 high, middle 96 wide)", 0, 14, 19, 168, 10,
      child | BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP},
-    {ControlClass::Button, IDC_FRAMING_FIT, u"黒帯で全体を収める(Fit with bars)", 0, 14, 31, 140, 10,
+    {ControlClass::Button, IDC_FRAMING_FILL, u"切り取って埋める(Crop to fill)", 0, 14, 31, 168, 10,
      child | BS_AUTORADIOBUTTON},
-    {ControlClass::Button, IDC_FRAMING_STRETCH, u"引き伸ばす(Stretch)", 0, 14, 43, 140, 10, child | BS_AUTORADIOBUTTON},
-    {ControlClass::Button, IDC_STATIC, u"縮小(Scaling)", 0, 7, 60, 150, 38, child | BS_GROUPBOX},
-    {ControlClass::Button, IDC_SCALING_DEFAULT, u"ffmpegの標準(ffmpeg's default)", 0, 14, 72, 140, 10,
+    {ControlClass::Button, IDC_FRAMING_FIT, u"黒帯で全体を収める(Fit with bars)", 0, 14, 43, 168, 10,
+     child | BS_AUTORADIOBUTTON},
+    {ControlClass::Button, IDC_FRAMING_STRETCH, u"引き伸ばす(Stretch)", 0, 14, 55, 168, 10, child | BS_AUTORADIOBUTTON},
+    {ControlClass::Button, IDC_STATIC, u"縮小(Scaling)", 0, 7, 72, 180, 38, child | BS_GROUPBOX},
+    {ControlClass::Button, IDC_SCALING_DEFAULT, u"ffmpegの標準(ffmpeg's default)", 0, 14, 84, 168, 10,
      child | BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP},
-    {ControlClass::Button, IDC_SCALING_LINEAR, u"リニア光で鮮明に(Linear light, sharper)", 0, 14, 84, 140, 10,
+    {ControlClass::Button, IDC_SCALING_LINEAR, u"リニア光で面積平均(Linear light, area)", 0, 14, 96, 168, 10,
      child | BS_AUTORADIOBUTTON},
-    {ControlClass::Button, IDC_STATIC, u"色の段階(Picture)", 0, 7, 101, 150, 50, child | BS_GROUPBOX},
-    {ControlClass::Button, IDC_LEVELS_TRUNCATE, u"切り捨て(Truncate)", 0, 14, 113, 140, 10,
+    {ControlClass::Button, IDC_STATIC, u"色の段階(Picture)", 0, 7, 113, 180, 62, child | BS_GROUPBOX},
+    {ControlClass::Button, IDC_LEVELS_TRUNCATE, u"切り捨て(Truncate)", 0, 14, 125, 168, 10,
      child | BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP},
-    {ControlClass::Button, IDC_LEVELS_ROUND, u"四捨五入(Round)", 0, 14, 125, 140, 10, child | BS_AUTORADIOBUTTON},
-    {ControlClass::Button, IDC_LEVELS_DITHER, u"ディザ(Ordered dither)", 0, 14, 137, 140, 10,
+    {ControlClass::Button, IDC_LEVELS_ROUND, u"四捨五入(Round)", 0, 14, 137, 168, 10, child | BS_AUTORADIOBUTTON},
+    {ControlClass::Button, IDC_LEVELS_DITHER, u"ディザ(Ordered dither)", 0, 14, 149, 168, 10,
      child | BS_AUTORADIOBUTTON},
-    {ControlClass::Button, IDC_STATIC, u"音声(Sound)", 0, 7, 154, 150, 38, child | BS_GROUPBOX},
-    {ControlClass::Button, IDC_SOUND_LOUDNESS, u"小さなスピーカー向けの音量(Loudness)", 0, 14, 166, 140, 10,
+    {ControlClass::Button, IDC_LEVELS_BLUE_NOISE, u"ブルーノイズのディザ(Blue-noise dither)", 0, 14, 161, 168, 10,
+     child | BS_AUTORADIOBUTTON},
+    {ControlClass::Button, IDC_STATIC, u"音声(Sound)", 0, 7, 178, 180, 38, child | BS_GROUPBOX},
+    {ControlClass::Button, IDC_SOUND_LOUDNESS, u"小さなスピーカー向けの音量(Loudness)", 0, 14, 190, 168, 10,
      child | BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP},
-    {ControlClass::Button, IDC_SOUND_DITHER, u"8ビットのディザ(Dither at 8 bits)", 0, 14, 178, 140, 10,
+    {ControlClass::Button, IDC_SOUND_DITHER, u"8ビットのディザ(Dither at 8 bits)", 0, 14, 202, 168, 10,
      child | BS_AUTOCHECKBOX | WS_TABSTOP},
-    {ControlClass::Button, IDC_STATIC, u"プレビュー(Preview)", 0, 162, 7, 150, 122, child | BS_GROUPBOX},
-    {ControlClass::Static, IDC_PREVIEW_NOTE, u"", 0, 169, 114, 136, 10, child | SS_LEFT | WS_GROUP},
-    {ControlClass::Button, IDOK, u"OK", 0, 209, 178, 50, 14, child | BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP},
-    {ControlClass::Button, IDCANCEL, u"取消(Cancel)", 0, 262, 178, 50, 14, child | BS_PUSHBUTTON | WS_TABSTOP},
+    {ControlClass::Static, IDC_STATIC, u"プレビュー(Preview)", 0, 194, 7, 196, 10, child | SS_LEFT | WS_GROUP},
+    {ControlClass::Static, IDC_PREVIEW_NOTE, u"", 0, 266, 155, 124, 30, child | SS_LEFT | WS_GROUP},
+    {ControlClass::Button, IDOK, u"OK", 0, 286, 202, 50, 14, child | BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP},
+    {ControlClass::Button, IDCANCEL, u"取消(Cancel)", 0, 340, 202, 50, 14, child | BS_PUSHBUTTON | WS_TABSTOP},
 };
 
 constexpr const char16_t* dialogFont = u"MS UI Gothic";
@@ -71,7 +76,7 @@ constexpr DialogTemplate dialogs[] = {
      u"バージョン情報 Reelwright", dialogFont, 9, 0, false, 1, aboutBoxItems},
     {IDD_REELWRIGHT_DIALOG, WS_POPUP | WS_VISIBLE | WS_CAPTION | DS_MODALFRAME | DS_SETFONT, WS_EX_APPWINDOW, 0, 0,
      319, 68, u"Reelwright", dialogFont, 9, 0, false, 1, mainDialogItems},
-    {IDD_SETTINGS, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 0, 0, 0, 319, 199,
+    {IDD_SETTINGS, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 0, 0, 0, 397, 223,
      u"設定(Settings)", dialogFont, 9, 0, false, 1, settingsItems},
 };
 

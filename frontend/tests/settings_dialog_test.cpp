@@ -4,10 +4,13 @@
 #include "SettingsDlg.h"
 #include "dialog_driver.h"
 #include "event_wait.h"
+#include "job_commands.h"
 #include "test_support.h"
 
 #include <QAbstractButton>
+#include <QImage>
 #include <QLabel>
+#include <QPixmap>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -132,8 +135,9 @@ TEST_F(SettingsDialog, EachPictureChoiceChangesThePreview)
         ASSERT_TRUE(Eventually([&] { return dlg.PreviewFrame() != nullptr; }));
         FrameRgb before = *dlg.PreviewFrame();
         EXPECT_FALSE(BlackRow(before, 0));
-        for (int id : {IDC_FRAMING_FIT, IDC_FRAMING_STRETCH, IDC_SCALING_LINEAR, IDC_LEVELS_ROUND, IDC_LEVELS_DITHER,
-                       IDC_LEVELS_TRUNCATE, IDC_SCALING_DEFAULT, IDC_FRAMING_CROP}) {
+        for (int id : {IDC_FRAMING_FIT, IDC_FRAMING_FILL, IDC_FRAMING_STRETCH, IDC_SCALING_LINEAR, IDC_LEVELS_ROUND,
+                       IDC_LEVELS_DITHER, IDC_LEVELS_BLUE_NOISE, IDC_LEVELS_TRUNCATE, IDC_SCALING_DEFAULT,
+                       IDC_FRAMING_CROP}) {
             SCOPED_TRACE(id);
             Click(dlg, id);
             ASSERT_NE(dlg.PreviewFrame(), nullptr);
@@ -162,4 +166,126 @@ TEST_F(SettingsDialog, WithoutAMovieThePreviewSaysSo)
             EXPECT_EQ(dlg.PreviewFrame(), nullptr);
         });
     }
+}
+
+namespace {
+
+// The job's own frame of the movie for these settings: the frames step's
+// command run as the job runs it, and Framepack with the job's option on
+// the frame the preview shows (a tenth into the 3 s movie: frame 10).
+FrameRgb JobFrameOf(const fs::path& movie, const JobSettings& settings, const TempDir& dir)
+{
+    const JobPaths paths = JobPathsOf(CString((dir / "Reelwright").u16string()), CString(movie.u16string()));
+    fs::remove_all(dir / "temp");
+    fs::create_directories(dir / "temp");
+    const ToolCommand frames = FramesCommand(paths, CString(dir.path().u16string()), settings);
+    std::vector<std::string> arguments;
+    for (const CString& argument : frames.arguments)
+        arguments.push_back(QString::fromStdU16String(std::u16string(argument.c_str())).toStdString());
+    const RunResult split = runProgram("/usr/bin/ffmpeg", arguments, dir.path());
+    EXPECT_EQ(split.status, 0) << split.err;
+    fs::copy_file(dir / "temp/clip00010.png", dir / "temp/frame00001.png");
+    std::vector<std::string> pack;
+    if (const CString option = ConverterOptionOf(settings); !option.IsEmpty())
+        pack.push_back(QString::fromStdU16String(std::u16string(option.c_str())).toStdString());
+    pack.insert(pack.end(), {(dir / "temp/frame00001.png").string(), (dir / "temp/frame.mox").string()});
+    const RunResult packed = runFramepack(pack, dir.path());
+    EXPECT_EQ(packed.status, 0) << packed.out << packed.err;
+    const std::vector<std::uint8_t> record = readFileBytes(dir / "temp/frame.mox");
+    FrameRgb rgb{};
+    if (record.size() == kFrameRecordSize)
+        frameToRgb(record.data(), rgb);
+    else
+        ADD_FAILURE() << "the record is " << record.size() << " bytes";
+    return rgb;
+}
+
+}  // namespace
+
+// For every framing, scaling and way to the levels, the preview is the
+// frame the job makes of that moment, bit for bit.
+TEST_F(SettingsDialog, ThePreviewIsTheJobsFrameForEveryChoice)
+{
+    struct Choice {
+        int id;
+        Framing framing;
+    };
+    const Choice framings[] = {{IDC_FRAMING_CROP, Framing::MiddleColumns}, {IDC_FRAMING_FILL, Framing::Fill},
+                               {IDC_FRAMING_FIT, Framing::FitWithBars}, {IDC_FRAMING_STRETCH, Framing::Stretch}};
+    const std::pair<int, Scaling> scalings[] = {{IDC_SCALING_DEFAULT, Scaling::Default},
+                                                {IDC_SCALING_LINEAR, Scaling::LinearLight}};
+    const std::pair<int, PictureLevels> levels[] = {{IDC_LEVELS_TRUNCATE, PictureLevels::Truncate},
+                                                    {IDC_LEVELS_ROUND, PictureLevels::Round},
+                                                    {IDC_LEVELS_DITHER, PictureLevels::OrderedDither},
+                                                    {IDC_LEVELS_BLUE_NOISE, PictureLevels::BlueNoise}};
+    TempDir jobDir;
+    CSettingsDlg dlg(Movie());
+    runModal(dlg, [&] {
+        ASSERT_TRUE(Eventually([&] { return dlg.PreviewFrame() != nullptr; }));
+        for (const Choice& framing : framings)
+            for (const auto& [scalingId, scaling] : scalings) {
+                Click(dlg, framing.id);
+                Click(dlg, scalingId);
+                for (const auto& [levelsId, level] : levels) {
+                    SCOPED_TRACE(::testing::Message() << framing.id << " " << scalingId << " " << levelsId);
+                    JobSettings settings;
+                    settings.framing = framing.framing;
+                    settings.scaling = scaling;
+                    settings.levels = level;
+                    Click(dlg, levelsId);
+                    ASSERT_NE(dlg.PreviewFrame(), nullptr);
+                    EXPECT_TRUE(*dlg.PreviewFrame() == JobFrameOf(dir / "clip.mp4", settings, jobDir));
+                }
+            }
+    });
+}
+
+// What the screen shows in both views is the frame's own colours, pixel for
+// pixel: each display pixel a square of one colour, large (3x or more) and
+// at the display's own size. A group box's shading over the preview had
+// made 255 into 252.
+TEST_F(SettingsDialog, ThePreviewPaintsTheFramesOwnColours)
+{
+    CSettingsDlg dlg(Movie());
+    runModal(dlg, [&] {
+        ASSERT_TRUE(Eventually([&] { return dlg.PreviewFrame() != nullptr; }));
+        Click(dlg, IDC_LEVELS_BLUE_NOISE);
+        const FrameRgb frame = *dlg.PreviewFrame();
+        const QImage shot = dlg.GetSafeHwnd()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        for (auto view : {CSettingsDlg::PreviewView::Large, CSettingsDlg::PreviewView::ActualSize}) {
+            const CRect shown = dlg.PreviewRect(view);
+            const int zoom = shown.Width() / int(kFrameWidth);
+            EXPECT_EQ(shown.Width(), int(kFrameWidth) * zoom);
+            EXPECT_EQ(shown.Height(), int(kFrameHeight) * zoom);
+            if (view == CSettingsDlg::PreviewView::Large)
+                EXPECT_GE(zoom, 3);
+            else
+                EXPECT_EQ(zoom, 1);
+            int differing = 0;
+            for (int y = 0; y < int(kFrameHeight); ++y)
+                for (int x = 0; x < int(kFrameWidth); ++x)
+                    for (int dy = 0; dy < zoom; ++dy)
+                        for (int dx = 0; dx < zoom; ++dx) {
+                            const QRgb painted = shot.pixel(shown.left + x * zoom + dx, shown.top + y * zoom + dy);
+                            const std::uint8_t* p = frame.data() + (y * kFrameWidth + x) * 3;
+                            differing += qRed(painted) != p[0] || qGreen(painted) != p[1] || qBlue(painted) != p[2];
+                        }
+            EXPECT_EQ(differing, 0) << "view " << int(view);
+        }
+    });
+}
+
+// Until the tools have made the first frame, the note says that it is
+// being made; then where in the movie the frame lies.
+TEST_F(SettingsDialog, TheNoteSaysTheFrameIsBeingMade)
+{
+    CSettingsDlg dlg(Movie());
+    runModal(dlg, [&] {
+        const auto* note = qobject_cast<QLabel*>(control(dlg, IDC_PREVIEW_NOTE));
+        ASSERT_NE(note, nullptr);
+        if (dlg.PreviewFrame() == nullptr)
+            EXPECT_TRUE(note->text().contains(u"Making the frame")) << note->text().toStdString();
+        ASSERT_TRUE(Eventually([&] { return dlg.PreviewFrame() != nullptr; }));
+        EXPECT_TRUE(note->text().contains(u"1/10 into the movie")) << note->text().toStdString();
+    });
 }

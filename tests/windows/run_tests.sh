@@ -139,6 +139,11 @@ nothing() { :; }
 
 compare_framepack sequence seq_plain clip00001.png
 compare_framepack sequence-video seq_video /video clip00001.png
+# The level steps: each the same words on both systems (the blue-noise tile
+# and its level shares are integer tables, the same everywhere).
+compare_framepack level-step-round seq_plain /ROUND clip00001.png
+compare_framepack level-step-dither seq_video /dither /video clip00001.png
+compare_framepack level-step-blue-noise seq_video /BlueNoise /video clip00001.png
 compare_framepack sequence-video-named seq_video_named clip00001.png -VIDEO out.mox sound.wav extra
 compare_framepack sequence-sound-ignored seq_video_named clip00001.png out.mox sound.wav
 compare_framepack wav-s16-stereo seq_video_s16 /video clip00001.png

@@ -3,6 +3,7 @@
 // the real ffmpeg, and the settings file reads back what was written.
 #include "job_settings.h"
 
+#include "job_commands.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -10,8 +11,10 @@
 #include <QString>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -44,6 +47,61 @@ std::vector<std::uint8_t> FramesOf(const std::filesystem::path& still, const Job
     return frame.rgba;
 }
 
+// Makes a still picture from one of ffmpeg's generators.
+void MakeStill(const std::string& source, const std::filesystem::path& still, const TempDir& dir)
+{
+    Ffmpeg({"-loglevel", "error", "-f", "lavfi", "-i", source, "-frames:v", "1", "-pix_fmt", "rgb24", still.string()},
+           dir.path());
+}
+
+// The sound track the job's own sound step writes from a movie, with these
+// settings: its command's arguments, run by the system's ffmpeg.
+std::filesystem::path SoundTrackOf(const std::filesystem::path& movie, const JobSettings& settings, const TempDir& dir)
+{
+    const JobPaths paths = JobPathsOf(CString((dir / "Reelwright").u16string()), CString(movie.u16string()));
+    std::filesystem::create_directories(dir / "temp");
+    const ToolCommand command = SoundTrackCommand(paths, CString(dir.path().u16string()), settings);
+    std::vector<std::string> arguments = {"-y", "-loglevel", "error"};
+    for (const CString& argument : command.arguments)
+        arguments.push_back(Utf8(argument));
+    const RunResult result = runProgram("/usr/bin/ffmpeg", arguments, dir.path());
+    EXPECT_EQ(result.status, 0) << result.err;
+    return dir / "temp" / (movie.stem().string() + ".wav");
+}
+
+// Integrated loudness and true peak of a WAV file, by ffmpeg's ebur128.
+std::pair<double, double> LoudnessOf(const std::filesystem::path& wave, const TempDir& dir)
+{
+    const std::string report =
+        Ffmpeg({"-i", wave.string(), "-af", "ebur128=peak=true", "-f", "null", "-"}, dir.path());
+    const std::size_t summary = report.find("Integrated loudness:");
+    if (summary == std::string::npos) {
+        ADD_FAILURE() << report;
+        return {0, 0};
+    }
+    return {std::stod(report.substr(report.find("I:", summary) + 2)),
+            std::stod(report.substr(report.find("Peak:", summary) + 5))};
+}
+
+// The mean of an unsigned 8-bit mono WAV file's samples, in steps from 128.
+double MeanOfSamples(const std::filesystem::path& wave)
+{
+    const std::vector<std::uint8_t> file = readFileBytes(wave);
+    for (std::size_t at = 12; at + 8 <= file.size();) {
+        const std::uint32_t size = file[at + 4] | file[at + 5] << 8 | file[at + 6] << 16 | std::uint32_t(file[at + 7]) << 24;
+        if (std::equal(file.begin() + at, file.begin() + at + 4, "data")) {
+            const std::size_t end = std::min<std::size_t>(file.size(), at + 8 + std::size_t{size});
+            double sum = 0;
+            for (std::size_t i = at + 8; i < end; ++i)
+                sum += double(file[i]) - 128.0;
+            return end > at + 8 ? sum / double(end - at - 8) : 0.0;
+        }
+        at += 8 + std::size_t{size} + (size & 1);
+    }
+    ADD_FAILURE() << "no samples in " << wave;
+    return 0;
+}
+
 }  // namespace
 
 TEST(JobSettings, DefaultsAreTheCommandsTheJobAlwaysRan)
@@ -62,18 +120,32 @@ TEST(JobSettings, EachChoiceHasItsFilterAndOption)
     JobSettings linear;
     linear.scaling = Scaling::LinearLight;
     EXPECT_EQ(Utf8(FramesFilterOf(linear)),
-              "format=gbrpf32le,zscale=tin=iec61966-2-1:t=linear:npl=100,scale=-1:64:flags=lanczos,"
+              "format=gbrpf32le,zscale=tin=iec61966-2-1:t=linear:npl=100,scale=-1:64:flags=area,"
               "zscale=tin=linear:t=iec61966-2-1,format=rgb24");
+    JobSettings fill;
+    fill.framing = Framing::Fill;
+    EXPECT_EQ(Utf8(FramesFilterOf(fill)), "scale=96:64:force_original_aspect_ratio=increase,crop=96:64");
+    fill.scaling = Scaling::LinearLight;
+    EXPECT_EQ(Utf8(FramesFilterOf(fill)),
+              "format=gbrpf32le,zscale=tin=iec61966-2-1:t=linear:npl=100,"
+              "scale=96:64:force_original_aspect_ratio=increase:flags=area,"
+              "zscale=tin=linear:t=iec61966-2-1,format=rgb24,crop=96:64");
     JobSettings sound;
     sound.loudness = Loudness::ForSmallSpeaker;
     sound.soundDither = true;
     EXPECT_EQ(Utf8(SoundFilterOf(sound)),
-              "loudnorm=I=-16:TP=-1.5:LRA=11,aresample=30720:osf=u8:dither_method=triangular_hp");
+              "aformat=channel_layouts=mono,loudnorm=I=-16:TP=-1.5:LRA=11,"
+              "aresample=30720:osf=u8:dither_method=triangular_hp:internal_sample_fmt=fltp");
+    sound.loudness = Loudness::AsItIs;
+    EXPECT_EQ(Utf8(SoundFilterOf(sound)),
+              "aformat=channel_layouts=mono,aresample=30720:osf=u8:dither_method=triangular_hp:internal_sample_fmt=fltp");
     JobSettings levels;
     levels.levels = PictureLevels::OrderedDither;
     EXPECT_EQ(Utf8(ConverterOptionOf(levels)), "/dither");
     levels.levels = PictureLevels::Round;
     EXPECT_EQ(Utf8(ConverterOptionOf(levels)), "/round");
+    levels.levels = PictureLevels::BlueNoise;
+    EXPECT_EQ(Utf8(ConverterOptionOf(levels)), "/bluenoise");
 }
 
 TEST(JobSettings, FileTextReadsBackAndSurvivesDamage)
@@ -84,6 +156,11 @@ TEST(JobSettings, FileTextReadsBackAndSurvivesDamage)
     chosen.levels = PictureLevels::OrderedDither;
     chosen.loudness = Loudness::ForSmallSpeaker;
     chosen.soundDither = true;
+    EXPECT_EQ(SettingsFromText(SettingsText(chosen)), chosen);
+    chosen.framing = Framing::Fill;
+    chosen.levels = PictureLevels::BlueNoise;
+    EXPECT_EQ(SettingsText(chosen),
+              "framing=fill\nscaling=linear-light\npicture=blue-noise\nloudness=small-speaker\nsound-dither=on\n");
     EXPECT_EQ(SettingsFromText(SettingsText(chosen)), chosen);
     EXPECT_EQ(SettingsFromText(SettingsText(JobSettings{})), JobSettings{});
 
@@ -111,10 +188,10 @@ TEST(JobSettings, FramingOfPortraitAndWidePictures)
         std::uint32_t firstWhite, endWhite;  // columns of row 32 that are white
     };
     const Case cases[] = {
-        {"60x120", Framing::CropToFill, 32, 64, 0, 32},
+        {"60x120", Framing::MiddleColumns, 32, 64, 0, 32},
         {"60x120", Framing::FitWithBars, 96, 64, 32, 64},   // 32 columns of picture in the middle
         {"60x120", Framing::Stretch, 96, 64, 0, 96},
-        {"400x100", Framing::CropToFill, 256, 64, 0, 256},
+        {"400x100", Framing::MiddleColumns, 256, 64, 0, 256},
         {"400x100", Framing::Stretch, 96, 64, 0, 96},
     };
     for (const Case& c : cases) {
@@ -188,4 +265,134 @@ TEST(JobSettings, LoudnessOfAQuietMovie)
     const double truePeak = std::stod(report.substr(report.find("Peak:", summary) + 5));
     EXPECT_NEAR(integrated, -16.0, 1.0);
     EXPECT_LE(truePeak, -1.0);
+}
+
+// Crop to fill covers the frame whatever the movie's shape: a picture of
+// white with a black cross through its centre, portrait (9:16), 4:3 and
+// 2.39:1, comes out 96x64 with white at all four edges and the cross in
+// the middle, in both scalings. The default's cut leaves the portrait and
+// 4:3 pictures narrower than 96 (Framepack puts black beside them).
+TEST(JobSettings, CropToFillCoversTheFrameOfEveryShape)
+{
+    TempDir dir;
+    struct Case {
+        const char* size;
+        std::uint32_t middleColumnsWidth;  // what the default's filter leaves
+    };
+    for (const Case& c : {Case{"180x320", 36}, Case{"240x180", 85}, Case{"430x180", 153}}) {
+        MakeStill(std::string("color=white:s=") + c.size
+                      + ",drawbox=x=iw/2-iw/32:y=0:w=iw/16:h=ih:color=black:t=fill"
+                        ",drawbox=x=0:y=ih/2-ih/32:w=iw:h=ih/16:color=black:t=fill",
+                  dir / "still.png", dir);
+        for (Scaling scaling : {Scaling::Default, Scaling::LinearLight}) {
+            SCOPED_TRACE(std::string(c.size) + " scaling " + std::to_string(int(scaling)));
+            JobSettings settings;
+            settings.scaling = scaling;
+            std::uint32_t width = 0, height = 0;
+            FramesOf(dir / "still.png", settings, dir, width, height);
+            EXPECT_EQ(width, c.middleColumnsWidth);
+            settings.framing = Framing::Fill;
+            const std::vector<std::uint8_t> rgba = FramesOf(dir / "still.png", settings, dir, width, height);
+            ASSERT_EQ(width, 96u);
+            ASSERT_EQ(height, 64u);
+            const auto green = [&](std::uint32_t x, std::uint32_t y) { return int(rgba[(y * 96 + x) * 4 + 1]); };
+            for (std::uint32_t y : {0u, 10u, 53u, 63u}) {
+                EXPECT_GT(green(0, y), 200) << y;
+                EXPECT_GT(green(95, y), 200) << y;
+                EXPECT_LT(green(47, y) + green(48, y), 256) << y;  // the cross's upright
+            }
+            for (std::uint32_t x : {0u, 20u, 75u, 95u}) {
+                EXPECT_GT(green(x, 0), 200) << x;
+                EXPECT_GT(green(x, 63), 200) << x;
+                EXPECT_LT(green(x, 31) + green(x, 32), 256) << x;  // its bar
+            }
+        }
+    }
+}
+
+// Scaling in linear light averages the light under each pixel: beside a
+// bright rail across a grey of 80 (the reference, the light's mean, is 80 or
+// brighter everywhere) no pixel comes out darker than the grey, in every
+// framing that shows the rail; Lanczos drew it with black outlines. A step
+// from black to white at a place where the frame's pixels meet stays a step
+// from 0 to 255 within one pixel: as sharp as the frame can show it.
+TEST(JobSettings, LinearLightDrawsNoOutlineBesideABrightEdge)
+{
+    TempDir dir;
+    MakeStill("color=0x505050:s=320x180,drawbox=x=0:y=100:w=iw:h=3:color=white:t=fill"
+              ",drawbox=x=150:y=0:w=3:h=ih:color=white:t=fill",
+              dir / "rail.png", dir);
+    for (Framing framing : {Framing::MiddleColumns, Framing::Fill, Framing::Stretch}) {
+        SCOPED_TRACE(int(framing));
+        JobSettings settings;
+        settings.framing = framing;
+        settings.scaling = Scaling::LinearLight;
+        std::uint32_t width = 0, height = 0;
+        const std::vector<std::uint8_t> rgba = FramesOf(dir / "rail.png", settings, dir, width, height);
+        int darkest = 255;
+        for (std::size_t i = 0; i < rgba.size(); i += 4)
+            darkest = std::min({darkest, int(rgba[i]), int(rgba[i + 1]), int(rgba[i + 2])});
+        EXPECT_GE(darkest, 79);
+    }
+
+    MakeStill("color=black:s=192x128,drawbox=x=96:y=0:w=96:h=128:color=white:t=fill", dir / "step.png", dir);
+    JobSettings stretch;
+    stretch.framing = Framing::Stretch;
+    stretch.scaling = Scaling::LinearLight;
+    std::uint32_t width = 0, height = 0;
+    const std::vector<std::uint8_t> rgba = FramesOf(dir / "step.png", stretch, dir, width, height);
+    ASSERT_EQ(width, 96u);
+    for (std::uint32_t x = 0; x < 96; ++x)
+        EXPECT_EQ(rgba[(32 * 96 + x) * 4], x < 48 ? 0 : 255) << "column " << x;
+}
+
+// The loudness setting brings the mono track that the device plays to -16
+// LUFS within 1 LU, and its true peak to -1 dBTP at most (ffmpeg's ebur128
+// on the track the sound step writes): from mono, from stereo whose
+// channels are the same and from stereo whose channels are unrelated (a
+// measure of the stereo before the mix counted both channels and left the
+// track 3 to 6 dB short), quiet (-40 LUFS) or loud (about -6 LUFS).
+TEST(JobSettings, LoudnessOfTheMonoTrackFromMonoAndStereo)
+{
+    TempDir dir;
+    const std::string tone = "sine=frequency=440:sample_rate=48000:duration=6";
+    const std::string other = "sine=frequency=1000:sample_rate=48000:duration=6";
+    struct Case {
+        const char* name;
+        std::string source;
+    };
+    const Case cases[] = {
+        {"mono", tone + ",volume=-20dB"},
+        {"identical", tone + ",volume=-20dB,pan=stereo|c0=c0|c1=c0"},
+        {"unrelated", tone + ",volume=-20dB[a];" + other + ",volume=-20dB[b];[a][b]amerge=inputs=2[out0]"},
+        {"loud", tone + ",volume=15dB,pan=stereo|c0=c0|c1=c0"},
+    };
+    JobSettings settings;
+    settings.loudness = Loudness::ForSmallSpeaker;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path movie = dir / (std::string(c.name) + ".wav");
+        Ffmpeg({"-loglevel", "error", "-f", "lavfi", "-i", c.source, "-c:a", "pcm_s16le", movie.string()}, dir.path());
+        const auto [integrated, truePeak] = LoudnessOf(SoundTrackOf(movie, settings, dir), dir);
+        EXPECT_NEAR(integrated, -16.0, 1.0);
+        EXPECT_LE(truePeak, -1.0);
+    }
+}
+
+// The sound dither's cut from 16-bit samples to 8 rounds: the mean of a
+// silent 16-bit track (stereo PCM, as in an .avi) and of a faint one stays
+// within 0.05 of a step of silence, where the cut of 16-bit samples
+// truncated and lost half a step.
+TEST(JobSettings, SoundDitherKeepsTheMeanOfSixteenBitSound)
+{
+    TempDir dir;
+    JobSettings settings;
+    settings.soundDither = true;
+    for (const char* source : {"anullsrc=r=48000:cl=stereo,atrim=duration=4",
+                               "anoisesrc=r=48000:a=0.01:d=4,pan=stereo|c0=c0|c1=c0"}) {
+        SCOPED_TRACE(source);
+        Ffmpeg({"-loglevel", "error", "-f", "lavfi", "-i", source, "-c:a", "pcm_s16le", (dir / "movie.avi").string()},
+               dir.path());
+        EXPECT_LE(std::abs(MeanOfSamples(SoundTrackOf(dir / "movie.avi", settings, dir))), 0.05);
+    }
 }
