@@ -20,7 +20,13 @@ constexpr RECT kActualSizeArea = {194, 155, 194 + 66, 155 + 45};
 constexpr const char16_t* kNoMovie = u"動画がありません(No movie)";
 constexpr const char16_t* kNoFrame = u"フレームを作れません(No frame)";
 constexpr const char16_t* kMakingFrame = u"フレームを作っています(Making the frame)...";
-constexpr const char16_t* kFrameShown = u"動画の1/10の所(1/10 into the movie)";
+
+// "動画の3/10の所(3/10 into the movie)"
+CString FrameShownText(int tenths)
+{
+    const CString n(std::u16string(1, char16_t(u'0' + tenths)));
+    return u"動画の" + n + u"/10の所(" + n + u"/10 into the movie)";
+}
 
 int FramingButton(Framing framing)
 {
@@ -71,6 +77,8 @@ BEGIN_MESSAGE_MAP(CSettingsDlg, CDialog)
     ON_BN_CLICKED(IDC_LEVELS_ROUND, &CSettingsDlg::OnChoiceChanged)
     ON_BN_CLICKED(IDC_LEVELS_DITHER, &CSettingsDlg::OnChoiceChanged)
     ON_BN_CLICKED(IDC_LEVELS_BLUE_NOISE, &CSettingsDlg::OnChoiceChanged)
+    ON_BN_CLICKED(IDC_PREVIEW_EARLIER, &CSettingsDlg::OnEarlier)
+    ON_BN_CLICKED(IDC_PREVIEW_LATER, &CSettingsDlg::OnLater)
 END_MESSAGE_MAP()
 
 BOOL CSettingsDlg::OnInitDialog()
@@ -125,6 +133,18 @@ JobSettings CSettingsDlg::ChosenSettings() const
 
 void CSettingsDlg::OnChoiceChanged() { UpdatePreview(); }
 
+// A step through the movie takes the frame anew: ffmpeg cuts it once more.
+void CSettingsDlg::OnEarlier() { StepThroughMovie(-1); }
+void CSettingsDlg::OnLater() { StepThroughMovie(+1); }
+
+void CSettingsDlg::StepThroughMovie(int step)
+{
+    if (m_preview == nullptr)
+        return;
+    m_preview->SetTenths(m_preview->Tenths() + step);
+    UpdatePreview();
+}
+
 LRESULT CSettingsDlg::OnPreviewDue(WPARAM, LPARAM)
 {
     UpdatePreview();
@@ -148,11 +168,16 @@ void CSettingsDlg::UpdatePreview()
         m_previewShown = m_preview != nullptr && m_preview->Update(ChosenSettings());
     } while (m_changedMeanwhile);
     m_updating = false;
-    ShowNote(m_preview == nullptr ? kNoMovie : m_previewShown ? kFrameShown : kNoFrame);
+    if (m_preview == nullptr)
+        ShowNote(kNoMovie);
+    else if (m_previewShown)
+        ShowNote(FrameShownText(m_preview->Tenths()));
+    else
+        ShowNote(kNoFrame);
     Invalidate();
 }
 
-void CSettingsDlg::ShowNote(const char16_t* text)
+void CSettingsDlg::ShowNote(const CString& text)
 {
     if (CWnd* note = GetDlgItem(IDC_PREVIEW_NOTE))
         note->SetWindowText(text);

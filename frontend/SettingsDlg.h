@@ -1,7 +1,8 @@
 // CSettingsDlg: the picture and sound settings of the jobs, from the window
 // menu. A preview shows one frame of the movie in the path box as the
-// display will show it under the settings chosen; OK keeps them for every
-// later job, in this run and the next ones.
+// display will show it under the settings chosen, large and at the
+// display's own size, at a tenth of the movie that Earlier and Later move;
+// OK keeps the settings for every later job, in this run and the next ones.
 #pragma once
 
 #include "mfc.h"
@@ -35,6 +36,8 @@ protected:
 
     afx_msg void OnPaint();
     afx_msg void OnChoiceChanged();
+    afx_msg void OnEarlier();
+    afx_msg void OnLater();
     afx_msg LRESULT OnPreviewDue(WPARAM, LPARAM);
 
     DECLARE_MESSAGE_MAP()
@@ -42,7 +45,8 @@ protected:
 private:
     void ShowSettings(const JobSettings& settings);
     void UpdatePreview();
-    void ShowNote(const char16_t* text);
+    void ShowNote(const CString& text);
+    void StepThroughMovie(int step);
 
     CString m_moviePath;
     std::unique_ptr<JobPreview> m_preview;  // none without a movie path

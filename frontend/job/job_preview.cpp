@@ -3,6 +3,7 @@
 #include "file_system.h"
 #include "tool_process.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -106,17 +107,26 @@ bool JobPreview::Update(const JobSettings& settings)
     return Pack(settings);
 }
 
+void JobPreview::SetTenths(int tenths)
+{
+    tenths = std::clamp(tenths, 0, kLastTenth);
+    if (tenths != tenths_)
+        split_ = false;
+    tenths_ = tenths;
+}
+
 bool JobPreview::Split()
 {
-    if (!seconds_) {
+    if (!duration_) {
         std::string report;
         RunTool(MovieReportCommand(paths_, currentFolder_), [&report](std::string_view text) {
             if (report.size() < 65536)
                 report.append(text);
         });
-        seconds_ = DurationIn(report).value_or(0.0) / 10.0;
+        duration_ = DurationIn(report).value_or(0.0);
     }
-    if (RunTool(PreviewFramesCommand(paths_, currentFolder_, *seconds_, folder_.path()), [](std::string_view) {}) != 0)
+    const double seconds = *duration_ * tenths_ / 10.0;
+    if (RunTool(PreviewFramesCommand(paths_, currentFolder_, seconds, folder_.path()), [](std::string_view) {}) != 0)
         return false;
     for (int k = 0; k < kPreviewPictures; ++k)
         if (!IsRegularFile(PreviewPicturePath(folder_.path(), k)))

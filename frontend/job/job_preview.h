@@ -1,6 +1,6 @@
 // What the Settings dialog shows: one frame of the movie in the path box, at
-// a tenth of its length, as the display will show it under the chosen
-// settings. ffmpeg cuts the frame out with the frames step's own filter and
+// a tenth of its length or another tenth the user steps to, as the display
+// will show it under the chosen settings. ffmpeg cuts the frame out with the frames step's own filter and
 // Framepack packs it with the job's own option, so the preview is the job's
 // frame, word for word; the .mox record is then widened as the display
 // widens it.
@@ -42,6 +42,9 @@ ToolCommand PreviewFramesCommand(const JobPaths& paths, const CString& currentFo
 ToolCommand PreviewPackCommand(const JobPaths& paths, const JobSettings& settings, const CString& picture,
                                const CString& mox);
 
+// The last tenth a frame can be taken at: 9/10 into the movie.
+constexpr int kLastTenth = 9;
+
 class JobPreview {
 public:
     JobPreview(const JobPaths& paths, const CString& currentFolder);
@@ -52,6 +55,10 @@ public:
     bool Update(const JobSettings& settings);
     // Whether ffmpeg has cut the pictures, so that Update needs Framepack alone.
     bool Ready() const { return split_; }
+    // Where in the movie the frame is taken, in tenths of its length, 0 to
+    // 9 (1 at first); a new place needs ffmpeg again at the next Update.
+    int Tenths() const { return tenths_; }
+    void SetTenths(int tenths);
     const FrameRgb& frame() const { return frame_; }
 
 private:
@@ -61,7 +68,8 @@ private:
     JobPaths paths_;
     CString currentFolder_;
     TemporaryFolder folder_;
-    std::optional<double> seconds_;        // where the frame is taken, once known
+    std::optional<double> duration_;       // the movie's length, once known
+    int tenths_ = 1;                       // where the frame is taken
     bool split_ = false;                   // the pictures are there
     FrameRgb frame_{};
 };

@@ -173,7 +173,8 @@ namespace {
 // The job's own frame of the movie for these settings: the frames step's
 // command run as the job runs it, and Framepack with the job's option on
 // the frame the preview shows (a tenth into the 3 s movie: frame 10).
-FrameRgb JobFrameOf(const fs::path& movie, const JobSettings& settings, const TempDir& dir)
+FrameRgb JobFrameOf(const fs::path& movie, const JobSettings& settings, const TempDir& dir,
+                    const char* frameName = "clip00010.png")
 {
     const JobPaths paths = JobPathsOf(CString((dir / "Reelwright").u16string()), CString(movie.u16string()));
     fs::remove_all(dir / "temp");
@@ -184,7 +185,7 @@ FrameRgb JobFrameOf(const fs::path& movie, const JobSettings& settings, const Te
         arguments.push_back(QString::fromStdU16String(std::u16string(argument.c_str())).toStdString());
     const RunResult split = runProgram("/usr/bin/ffmpeg", arguments, dir.path());
     EXPECT_EQ(split.status, 0) << split.err;
-    fs::copy_file(dir / "temp/clip00010.png", dir / "temp/frame00001.png");
+    fs::copy_file(dir / "temp" / frameName, dir / "temp/frame00001.png");
     std::vector<std::string> pack;
     if (const CString option = ConverterOptionOf(settings); !option.IsEmpty())
         pack.push_back(QString::fromStdU16String(std::u16string(option.c_str())).toStdString());
@@ -237,6 +238,31 @@ TEST_F(SettingsDialog, ThePreviewIsTheJobsFrameForEveryChoice)
                     EXPECT_TRUE(*dlg.PreviewFrame() == JobFrameOf(dir / "clip.mp4", settings, jobDir));
                 }
             }
+    });
+}
+
+// Later and Earlier step through the movie by tenths: two tenths in is the
+// job's frame 19 (0.6 s), and back at one tenth frame 10 again.
+TEST_F(SettingsDialog, ThePreviewStepsThroughTheMovie)
+{
+    TempDir jobDir;
+    CSettingsDlg dlg(Movie());
+    runModal(dlg, [&] {
+        ASSERT_TRUE(Eventually([&] { return dlg.PreviewFrame() != nullptr; }));
+        Click(dlg, IDC_FRAMING_FILL);
+        Click(dlg, IDC_LEVELS_BLUE_NOISE);
+        JobSettings settings;
+        settings.framing = Framing::Fill;
+        settings.levels = PictureLevels::BlueNoise;
+        const auto* note = qobject_cast<QLabel*>(control(dlg, IDC_PREVIEW_NOTE));
+        Click(dlg, IDC_PREVIEW_LATER);
+        ASSERT_NE(dlg.PreviewFrame(), nullptr);
+        EXPECT_TRUE(*dlg.PreviewFrame() == JobFrameOf(dir / "clip.mp4", settings, jobDir, "clip00019.png"));
+        EXPECT_TRUE(note->text().contains(u"2/10 into the movie")) << note->text().toStdString();
+        Click(dlg, IDC_PREVIEW_EARLIER);
+        ASSERT_NE(dlg.PreviewFrame(), nullptr);
+        EXPECT_TRUE(*dlg.PreviewFrame() == JobFrameOf(dir / "clip.mp4", settings, jobDir));
+        EXPECT_TRUE(note->text().contains(u"1/10 into the movie")) << note->text().toStdString();
     });
 }
 
