@@ -154,7 +154,7 @@ tone="sine=frequency=440:sample_rate=48000:duration=10"
 declare -A sound=(
   [quiet-mono]="$tone,volume=-20dB"
   [quiet-stereo-identical]="$tone,volume=-20dB,pan=stereo|c0=c0|c1=c0"
-  [quiet-stereo-unrelated]="$tone,volume=-20dB[a];sine=frequency=1000:sample_rate=48000:duration=10,volume=-20dB[b];[a][b]amerge=inputs=2[out0]"
+  [quiet-stereo-unrelated]="$tone,volume=-20dB[a];sine=frequency=1000:sample_rate=48000:duration=10,volume=-20dB[b];[a][b]join=inputs=2:channel_layout=stereo[out0]"
   [loud-stereo]="$tone,volume=15dB,pan=stereo|c0=c0|c1=c0"
 )
 for s in quiet-mono quiet-stereo-identical quiet-stereo-unrelated loud-stereo; do

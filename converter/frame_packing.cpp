@@ -202,44 +202,30 @@ inline std::uint16_t steppedLevel(const LevelStepShare& step, std::uint16_t rank
     return static_cast<std::uint16_t>(step.level + (rank < step.share ? 1 : 0));
 }
 
-// The blue levels within one of the grey that a 5-bit level shows
-// (5-bit level x 63 / 31 in blue's levels, as the display widens them).
-struct BlueRange {
-    std::uint8_t low, high;
-};
-constexpr std::array<BlueRange, 32> kGreyBlue = [] {
-    std::array<BlueRange, 32> ranges{};
-    for (int level = 0; level < 32; ++level) {
-        const int shown = level << 3 | level >> 2;  // in 255ths
-        // Blue levels b with |b x 255 - shown x 63| <= 255.
-        int low = 0;
-        while (low * 255 < shown * 63 - 255)
-            ++low;
-        int high = 63;
-        while (high * 255 > shown * 63 + 255)
-            --high;
-        ranges[level] = {static_cast<std::uint8_t>(low), static_cast<std::uint8_t>(high)};
-    }
-    return ranges;
-}();
-
-inline void packBlueNoisePixelAt(const std::uint8_t* source, std::uint8_t* out, std::uint16_t rank)
-{
-    const std::uint16_t red = steppedLevel(kFiveBitSteps[source[0]], rank);
-    const std::uint16_t green = steppedLevel(kFiveBitSteps[source[1]], rank);
-    // Blue on its own would step at other places than red and green, and a
-    // grey would get blue and yellow dots; it stays within one of its levels
-    // of what the same value gives in five bits, which is the grey's.
-    const BlueRange grey = kGreyBlue[steppedLevel(kFiveBitSteps[source[2]], rank)];
-    const std::uint16_t blue = std::clamp<std::uint16_t>(steppedLevel(kSixBitSteps[source[2]], rank), grey.low, grey.high);
-    const auto word = static_cast<std::uint16_t>(green << kGreenShift | blue << kBlueShift | red);
-    out[0] = static_cast<std::uint8_t>(word >> 8);
-    out[1] = static_cast<std::uint8_t>(word);
-}
-
 constexpr std::uint16_t blueNoiseRankAt(std::uint32_t column, std::uint32_t row)
 {
     return kBlueNoiseRanks[(row % kBlueNoiseSide) * kBlueNoiseSide + column % kBlueNoiseSide];
+}
+
+// Blue has a level between each two of red's and green's. Dithered on its
+// own it would step up or down at other places than they do, and a grey
+// would get blue and yellow dots. So blue is dithered to five bits as red
+// and green are, with the same rank, and then takes the blue level at or
+// below that grey or the one above it, by a rank half a tile away, in the
+// share that gives off the grey's light: a grey stays grey, within one of
+// blue's levels, and blue's light stays the value's.
+inline void packBlueNoisePixelAt(const std::uint8_t* source, std::uint8_t* out, std::uint32_t column,
+                                 std::uint32_t row)
+{
+    const std::uint16_t rank = blueNoiseRankAt(column, row);
+    const std::uint16_t red = steppedLevel(kFiveBitSteps[source[0]], rank);
+    const std::uint16_t green = steppedLevel(kFiveBitSteps[source[1]], rank);
+    const std::uint16_t blueGrey = steppedLevel(kFiveBitSteps[source[2]], rank);
+    const std::uint16_t blue =
+        steppedLevel(kBlueOfGreys[blueGrey], blueNoiseRankAt(column + kBlueNoiseSide / 2, row + kBlueNoiseSide / 2));
+    const auto word = static_cast<std::uint16_t>(green << kGreenShift | blue << kBlueShift | red);
+    out[0] = static_cast<std::uint8_t>(word >> 8);
+    out[1] = static_cast<std::uint8_t>(word);
 }
 
 void packBlueNoiseSpan(const std::uint8_t* __restrict source, std::uint8_t* __restrict out, std::size_t count,
@@ -247,7 +233,7 @@ void packBlueNoiseSpan(const std::uint8_t* __restrict source, std::uint8_t* __re
 {
     for (std::size_t i = 0; i < count; ++i)
         packBlueNoisePixelAt(source + i * kBytesPerPixel, out + i * kBytesPerWord,
-                             blueNoiseRankAt(static_cast<std::uint32_t>(firstColumn + i), row));
+                             static_cast<std::uint32_t>(firstColumn + i), row);
 }
 
 }  // namespace

@@ -17,7 +17,12 @@ using FrameRecord = std::array<std::uint8_t, kFrameRecordSize>;
 // frame before cutting, so that a gradient turns into a fine pattern
 // instead of bands; the pattern is fixed to the frame's pixel positions, so
 // a still area gives the same words in every frame and nothing flickers.
-enum class LevelStep { Truncate, Round, OrderedDither };
+// BlueNoise dithers with a 64x64 tile of blue noise, as still as the Bayer
+// matrix but without its cross-hatch, chooses between the two levels around
+// a value by their light as the display shows them, and keeps a grey grey:
+// blue follows the 5-bit grey of its value and takes one of its own levels
+// around it.
+enum class LevelStep { Truncate, Round, OrderedDither, BlueNoise };
 
 // Takes the 96x64 window around the picture's centre (black where the picture
 // is narrower) into the record. The picture must be at least 64 rows high.

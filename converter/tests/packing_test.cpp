@@ -349,8 +349,9 @@ TEST(Packing, BlueNoiseKeepsAGreyGrey)
                 const int red = word & 0x1F, green = word >> 11, blue = word >> 5 & 0x3F;
                 ASSERT_EQ(red, green) << row << " " << column;
                 ASSERT_LE(std::abs(blue * 255 - shownRed(red) * 63), 255) << row << " " << column;
-                if (value == 0 || value == 255)
+                if (value == 0 || value == 255) {
                     ASSERT_EQ(word, value == 0 ? 0x0000 : 0xFFFF);
+                }
             }
     }
 }

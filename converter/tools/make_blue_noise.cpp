@@ -3,10 +3,11 @@
 //   by void-and-cluster (Ulichney), so that every grey's dots lie as evenly
 //   apart as they can and the pattern's error sits at fine detail, where
 //   the eye and a blur see least of it;
-// - for each 8-bit value, the 5- and 6-bit levels shown on either side of
-//   it (as the display widens them) and the share of pixels that take the
-//   upper one, worked out in linear light, so that a dithered area gives
-//   off the light of the value and not of the mean of the numbers.
+// - for each 8-bit value, the 5-bit levels shown on either side of it (as
+//   the display widens them) and the share of pixels that take the upper
+//   one, worked out in linear light, so that a dithered area gives off the
+//   light of the value and not of the mean of the numbers; and for each
+//   5-bit level, the same for the blue levels around the grey it shows.
 //
 //   framepack_make_blue_noise > converter/blue_noise_tables.h
 //
@@ -150,16 +151,16 @@ struct Step {
     int level;
     int share;
 };
-std::array<Step, 256> stepsOf(int maxLevel, int (*shown)(int))
+std::array<Step, 256> fiveBitSteps()
 {
     std::array<Step, 256> steps{};
     for (int v = 0; v < 256; ++v) {
         int level = 0;
-        while (level < maxLevel && shown(level + 1) <= v)
+        while (level < 31 && shown5(level + 1) <= v)
             ++level;
         int share = 0;
-        if (level < maxLevel) {
-            const double low = linearOf(shown(level)), high = linearOf(shown(level + 1));
+        if (level < 31) {
+            const double low = linearOf(shown5(level)), high = linearOf(shown5(level + 1));
             share = int(std::lround((linearOf(v) - low) / (high - low) * kPixels));
         }
         steps[v] = {level, share};
@@ -167,10 +168,32 @@ std::array<Step, 256> stepsOf(int maxLevel, int (*shown)(int))
     return steps;
 }
 
-void printSteps(const char* name, const std::array<Step, 256>& steps)
+// For every 5-bit level: the highest blue level shown at or below the grey
+// it shows, and the share of pixels that take the next blue level up so
+// that blue gives off the light of that grey.
+std::array<Step, 32> blueOfGreys()
 {
-    std::printf("inline constexpr std::array<LevelStepShare, 256> %s = {{\n", name);
-    for (int v = 0; v < 256; ++v)
+    std::array<Step, 32> steps{};
+    for (int level = 0; level < 32; ++level) {
+        const int grey = shown5(level);
+        int blue = 0;
+        while (blue < 63 && shown6(blue + 1) <= grey)
+            ++blue;
+        int share = 0;
+        if (blue < 63) {
+            const double low = linearOf(shown6(blue)), high = linearOf(shown6(blue + 1));
+            share = int(std::lround((linearOf(grey) - low) / (high - low) * kPixels));
+        }
+        steps[std::size_t(level)] = {blue, share};
+    }
+    return steps;
+}
+
+template <std::size_t N>
+void printSteps(const char* name, const std::array<Step, N>& steps)
+{
+    std::printf("inline constexpr std::array<LevelStepShare, %zu> %s = {{\n", N, name);
+    for (std::size_t v = 0; v < N; ++v)
         std::printf("%s{%d, %d},", v % 8 == 0 ? (v == 0 ? "    " : "\n    ") : " ", steps[v].level, steps[v].share);
     std::printf("\n}};\n");
 }
@@ -198,7 +221,9 @@ int main()
                 "// it, and in 4096ths the share of pixels that take the next level up so\n"
                 "// that the area gives off the value's light.\n"
                 "struct LevelStepShare {\n    std::uint8_t level;\n    std::uint16_t share;\n};\n");
-    printSteps("kFiveBitSteps", stepsOf(31, shown5));
-    printSteps("kSixBitSteps", stepsOf(63, shown6));
+    printSteps("kFiveBitSteps", fiveBitSteps());
+    std::printf("// For each 5-bit level, the same for blue's levels around the grey it\n"
+                "// shows.\n");
+    printSteps("kBlueOfGreys", blueOfGreys());
     return 0;
 }

@@ -108,20 +108,22 @@ const ToolCase kTools[] = {
       u"/home/u/-clips//temp/clip.wav"}},
     // The settings, in the log as in the arguments.
     {"sound_track_with_settings", SoundTrackCommand(kPlain, kHere, AllChanged()),
-     u"/opt/rw/ffmpeg -i \"/movies/clip.mp4\" -af loudnorm=I=-16:TP=-1.5:LRA=11,aresample=30720:osf=u8:"
-     u"dither_method=triangular_hp -ac 1 -acodec pcm_u8 -ar 30720 \"/movies/temp/clip.wav\"",
+     u"/opt/rw/ffmpeg -i \"/movies/clip.mp4\" -af aformat=channel_layouts=mono,loudnorm=I=-16:TP=-1.5:LRA=11,"
+     u"aresample=30720:osf=u8:dither_method=triangular_hp:internal_sample_fmt=fltp -ac 1 -acodec pcm_u8 -ar 30720 "
+     u"\"/movies/temp/clip.wav\"",
      u"/opt/rw/ffmpeg",
      {u"-nostdin", u"-i", u"/movies/clip.mp4", u"-af",
-      u"loudnorm=I=-16:TP=-1.5:LRA=11,aresample=30720:osf=u8:dither_method=triangular_hp", u"-ac", u"1", u"-acodec",
-      u"pcm_u8", u"-ar", u"30720", u"/movies/temp/clip.wav"}},
+      u"aformat=channel_layouts=mono,loudnorm=I=-16:TP=-1.5:LRA=11,aresample=30720:osf=u8:"
+      u"dither_method=triangular_hp:internal_sample_fmt=fltp",
+      u"-ac", u"1", u"-acodec", u"pcm_u8", u"-ar", u"30720", u"/movies/temp/clip.wav"}},
     {"frames_with_settings", FramesCommand(kPlain, kHere, AllChanged()),
      u"/opt/rw/ffmpeg -i \"/movies/clip.mp4\" -r 30 -vf format=gbrpf32le,zscale=tin=iec61966-2-1:t=linear:npl=100,"
-     u"scale=96:64:force_original_aspect_ratio=decrease:flags=lanczos,zscale=tin=linear:t=iec61966-2-1,format=rgb24,"
+     u"scale=96:64:force_original_aspect_ratio=decrease:flags=area,zscale=tin=linear:t=iec61966-2-1,format=rgb24,"
      u"pad=96:64:(ow-iw)/2:(oh-ih)/2 -f image2 \"/movies/temp/clip%05d.png\"",
      u"/opt/rw/ffmpeg",
      {u"-nostdin", u"-i", u"/movies/clip.mp4", u"-r", u"30", u"-vf",
       u"format=gbrpf32le,zscale=tin=iec61966-2-1:t=linear:npl=100,scale=96:64:force_original_aspect_ratio=decrease:"
-      u"flags=lanczos,zscale=tin=linear:t=iec61966-2-1,format=rgb24,pad=96:64:(ow-iw)/2:(oh-ih)/2",
+      u"flags=area,zscale=tin=linear:t=iec61966-2-1,format=rgb24,pad=96:64:(ow-iw)/2:(oh-ih)/2",
       u"-f", u"image2", u"-threads", u"1", u"-compression_level", u"1", u"/movies/temp/clip%05d.png"}},
     {"converter_with_settings", ConverterCommand(kPlain, true, kHere, AllChanged()),
      u"/opt/rw/Framepack /dither /video \"/movies/temp/clip00001.png\" \"/movies/clip.mox.part\" "

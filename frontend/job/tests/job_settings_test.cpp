@@ -364,7 +364,8 @@ TEST(JobSettings, LoudnessOfTheMonoTrackFromMonoAndStereo)
     const Case cases[] = {
         {"mono", tone + ",volume=-20dB"},
         {"identical", tone + ",volume=-20dB,pan=stereo|c0=c0|c1=c0"},
-        {"unrelated", tone + ",volume=-20dB[a];" + other + ",volume=-20dB[b];[a][b]amerge=inputs=2[out0]"},
+        {"unrelated",
+         tone + ",volume=-20dB[a];" + other + ",volume=-20dB[b];[a][b]join=inputs=2:channel_layout=stereo[out0]"},
         {"loud", tone + ",volume=15dB,pan=stereo|c0=c0|c1=c0"},
     };
     JobSettings settings;
