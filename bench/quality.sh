@@ -108,7 +108,9 @@ for m in "${movies[@]}"; do
   work=$data/$m
   rm -rf "$work" && mkdir -p "$work"
   read -r width height < <(ffprobe -v error -select_streams v:0 -show_entries stream=width,height -of csv=p=0:s=' ' "$data/$m.mp4")
-  "${ff[@]}" -i "$data/$m.mp4" -r 30 -pix_fmt rgb48le -f rawvideo "$work/source.rgb48"
+  # Planar: ffmpeg's YUV to packed rgb48le is about 1.5 values darker than
+  # the YUV's own colours (quality_measure.cpp says more).
+  "${ff[@]}" -i "$data/$m.mp4" -r 30 -pix_fmt gbrp16le -f rawvideo "$work/source.gbrp16"
   for s in "${settings[@]}"; do
     read -r framing scaling option <<<"$s"
     frames=$work/$framing-$scaling
@@ -117,13 +119,13 @@ for m in "${movies[@]}"; do
       "${ff[@]}" -i "$data/$m.mp4" -r 30 -vf "$(filter_of "$framing" "$scaling")" -f image2 "$frames/f%05d.png"
     fi
     "$bin/Framepack" ${option:+"$option"} "$frames/f00001.png" "$work/out.mox" >/dev/null
-    read -r psnr blurred still motion dark black sharp _ < <("$bin/quality_measure" pictures "$work/source.rgb48" \
+    read -r psnr blurred still motion dark black sharp _ < <("$bin/quality_measure" pictures "$work/source.gbrp16" \
       "$width" "$height" "$framing" "$work/out.mox" 30)
     picture=${option#/}
     printf "$row" "$m" "$framing" "$scaling" "${picture:-truncate}" "$psnr" "$blurred" "$still" "$motion" "$dark" \
       "$black" "$sharp"
   done
-  rm -f "$work/source.rgb48"
+  rm -f "$work/source.gbrp16"
 done
 
 # One-pixel black and white stripes scaled to half their width: the grey

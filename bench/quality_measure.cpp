@@ -1,8 +1,12 @@
 // The quality benchmark's measures (bench/quality.sh runs it).
 //
-//   quality_measure pictures SOURCE.rgb48 WIDTH HEIGHT FRAMING FILE.mox STILL
-//       SOURCE.rgb48: the movie decoded as ffmpeg's rawvideo rgb48le frames of
-//       WIDTHxHEIGHT, 30 a second, as the frames step sees them; FRAMING: crop
+//   quality_measure pictures SOURCE.gbrp16 WIDTH HEIGHT FRAMING FILE.mox STILL
+//       SOURCE.gbrp16: the movie decoded as ffmpeg's rawvideo gbrp16le frames
+//       of WIDTHxHEIGHT (planes of green, blue and red, 16 bits each), 30 a
+//       second, as the frames step sees them. (Not rgb48le: ffmpeg 5.1's
+//       conversion of YUV to packed 16-bit RGB comes out about 1.5 values of
+//       255 darker than the YUV's own colours, which its planar 16-bit and
+//       float conversions match.) FRAMING: crop
 //       (the job's default: 64 high, Framepack's cut of the middle 96
 //       columns), fill, fit or stretch; FILE.mox: picture-only frames, widened
 //       as the display shows them; STILL: how many frames the still scene at
@@ -209,8 +213,11 @@ int measurePictures(const char* sourcePath, long width, long height, const std::
             for (int x = 0; x < kWidth; ++x)
                 for (int c = 0; c < 3; ++c) {
                     double sum = 0;
+                    // Planes in the order green, blue, red.
+                    const std::size_t plane = std::size_t(c == 0 ? 2 : c - 1) * std::size_t(width) * std::size_t(height);
                     for (const Tap& t : columns[std::size_t(x)]) {
-                        const std::uint8_t* p = frame.data() + (std::size_t(y) * std::size_t(width) + std::size_t(t.source)) * 6 + c * 2;
+                        const std::uint8_t* p =
+                            frame.data() + (plane + std::size_t(y) * std::size_t(width) + std::size_t(t.source)) * 2;
                         sum += t.weight * lightOf16[std::size_t(p[0] | p[1] << 8)];
                     }
                     across[(std::size_t(y) * kWidth + x) * 3 + c] = sum;
@@ -336,7 +343,7 @@ int main(int argc, char** argv)
         return measurePictures(argv[2], std::atol(argv[3]), std::atol(argv[4]), argv[5], argv[6], std::atol(argv[7]));
     if (what == "tone" && argc == 4)
         return measureTone(argv[2], std::atof(argv[3]));
-    std::fprintf(stderr, "usage: quality_measure pictures SOURCE.rgb48 WIDTH HEIGHT crop|fill|fit|stretch FILE.mox STILL\n"
+    std::fprintf(stderr, "usage: quality_measure pictures SOURCE.gbrp16 WIDTH HEIGHT crop|fill|fit|stretch FILE.mox STILL\n"
                          "       quality_measure tone FILE.wav FREQUENCY\n");
     return 2;
 }

@@ -173,26 +173,28 @@ namespace {
 // The job's own frame of the movie for these settings: the frames step's
 // command run as the job runs it, and Framepack with the job's option on
 // the frame the preview shows (a tenth into the 3 s movie: frame 10).
-FrameRgb JobFrameOf(const fs::path& movie, const JobSettings& settings, const TempDir& dir,
+FrameRgb JobFrameOf(const fs::path& movie, const JobSettings& settings, const fs::path& folder,
                     const char* frameName = "clip00010.png")
 {
-    const JobPaths paths = JobPathsOf(CString((dir / "Reelwright").u16string()), CString(movie.u16string()));
-    fs::remove_all(dir / "temp");
-    fs::create_directories(dir / "temp");
-    const ToolCommand frames = FramesCommand(paths, CString(dir.path().u16string()), settings);
+    const JobPaths paths = JobPathsOf(CString((folder / "Reelwright").u16string()), CString(movie.u16string()));
+    const fs::path work = movie.parent_path() / "temp";
+    std::error_code ignored;
+    fs::remove_all(work, ignored);
+    fs::create_directories(work, ignored);
+    const ToolCommand frames = FramesCommand(paths, CString(folder.u16string()), settings);
     std::vector<std::string> arguments;
     for (const CString& argument : frames.arguments)
         arguments.push_back(QString::fromStdU16String(std::u16string(argument.c_str())).toStdString());
-    const RunResult split = runProgram("/usr/bin/ffmpeg", arguments, dir.path());
+    const RunResult split = runProgram("/usr/bin/ffmpeg", arguments, folder);
     EXPECT_EQ(split.status, 0) << split.err;
-    fs::copy_file(dir / "temp" / frameName, dir / "temp/frame00001.png");
+    fs::copy_file(work / frameName, work / "frame00001.png", ignored);
     std::vector<std::string> pack;
     if (const CString option = ConverterOptionOf(settings); !option.IsEmpty())
         pack.push_back(QString::fromStdU16String(std::u16string(option.c_str())).toStdString());
-    pack.insert(pack.end(), {(dir / "temp/frame00001.png").string(), (dir / "temp/frame.mox").string()});
-    const RunResult packed = runFramepack(pack, dir.path());
+    pack.insert(pack.end(), {(work / "frame00001.png").string(), (work / "frame.mox").string()});
+    const RunResult packed = runFramepack(pack, folder);
     EXPECT_EQ(packed.status, 0) << packed.out << packed.err;
-    const std::vector<std::uint8_t> record = readFileBytes(dir / "temp/frame.mox");
+    const std::vector<std::uint8_t> record = readFileBytes(work / "frame.mox");
     FrameRgb rgb{};
     if (record.size() == kFrameRecordSize)
         frameToRgb(record.data(), rgb);
@@ -235,7 +237,7 @@ TEST_F(SettingsDialog, ThePreviewIsTheJobsFrameForEveryChoice)
                     settings.levels = level;
                     Click(dlg, levelsId);
                     ASSERT_NE(dlg.PreviewFrame(), nullptr);
-                    EXPECT_TRUE(*dlg.PreviewFrame() == JobFrameOf(dir / "clip.mp4", settings, jobDir));
+                    EXPECT_TRUE(*dlg.PreviewFrame() == JobFrameOf(dir / "clip.mp4", settings, jobDir.path()));
                 }
             }
     });
@@ -257,11 +259,11 @@ TEST_F(SettingsDialog, ThePreviewStepsThroughTheMovie)
         const auto* note = qobject_cast<QLabel*>(control(dlg, IDC_PREVIEW_NOTE));
         Click(dlg, IDC_PREVIEW_LATER);
         ASSERT_NE(dlg.PreviewFrame(), nullptr);
-        EXPECT_TRUE(*dlg.PreviewFrame() == JobFrameOf(dir / "clip.mp4", settings, jobDir, "clip00019.png"));
+        EXPECT_TRUE(*dlg.PreviewFrame() == JobFrameOf(dir / "clip.mp4", settings, jobDir.path(), "clip00019.png"));
         EXPECT_TRUE(note->text().contains(u"2/10 into the movie")) << note->text().toStdString();
         Click(dlg, IDC_PREVIEW_EARLIER);
         ASSERT_NE(dlg.PreviewFrame(), nullptr);
-        EXPECT_TRUE(*dlg.PreviewFrame() == JobFrameOf(dir / "clip.mp4", settings, jobDir));
+        EXPECT_TRUE(*dlg.PreviewFrame() == JobFrameOf(dir / "clip.mp4", settings, jobDir.path()));
         EXPECT_TRUE(note->text().contains(u"1/10 into the movie")) << note->text().toStdString();
     });
 }
@@ -309,8 +311,9 @@ TEST_F(SettingsDialog, TheNoteSaysTheFrameIsBeingMade)
     runModal(dlg, [&] {
         const auto* note = qobject_cast<QLabel*>(control(dlg, IDC_PREVIEW_NOTE));
         ASSERT_NE(note, nullptr);
-        if (dlg.PreviewFrame() == nullptr)
+        if (dlg.PreviewFrame() == nullptr) {
             EXPECT_TRUE(note->text().contains(u"Making the frame")) << note->text().toStdString();
+        }
         ASSERT_TRUE(Eventually([&] { return dlg.PreviewFrame() != nullptr; }));
         EXPECT_TRUE(note->text().contains(u"1/10 into the movie")) << note->text().toStdString();
     });
