@@ -92,7 +92,8 @@ settings=(
   "crop default /round"
   "crop default /dither"
   "crop default /bluenoise"
-  "crop lanczos /dither"     # linear light with Lanczos, before the mend
+  "crop lanczos "            # linear light with Lanczos, before the mend
+  "crop lanczos /dither"
   "crop linear "
   "crop linear /round"
   "crop linear /dither"
@@ -107,7 +108,8 @@ printf "$header" movie framing scaling picture PSNR blurred still motion dark bl
 for m in "${movies[@]}"; do
   work=$data/$m
   rm -rf "$work" && mkdir -p "$work"
-  read -r width height < <(ffprobe -v error -select_streams v:0 -show_entries stream=width,height -of csv=p=0:s=' ' "$data/$m.mp4")
+  IFS=x read -r width height < <(ffprobe -v error -select_streams v:0 -show_entries stream=width,height -of csv=p=0:s=x \
+    "$data/$m.mp4")
   # Planar: ffmpeg's YUV to packed rgb48le is about 1.5 values darker than
   # the YUV's own colours (quality_measure.cpp says more).
   "${ff[@]}" -i "$data/$m.mp4" -r 30 -pix_fmt gbrp16le -f rawvideo "$work/source.gbrp16"
