@@ -101,21 +101,23 @@ bool JobPreview::Update(const JobSettings& settings)
 {
     if (folder_.path().IsEmpty() || !IsRegularFile(LocalPathOf(paths_.moviePath, currentFolder_)))
         return false;
-    if (!split_ && !Split())
-        return false;
-    split_ = true;
+    // A step through the movie while ffmpeg ran leaves the pictures of the
+    // place before it; the dialog asks again, and they are cut anew.
+    if (!Ready()) {
+        const int tenths = tenths_;
+        if (!Split(tenths))
+            return false;
+        splitAt_ = tenths;
+    }
     return Pack(settings);
 }
 
 void JobPreview::SetTenths(int tenths)
 {
-    tenths = std::clamp(tenths, 0, kLastTenth);
-    if (tenths != tenths_)
-        split_ = false;
-    tenths_ = tenths;
+    tenths_ = std::clamp(tenths, 0, kLastTenth);
 }
 
-bool JobPreview::Split()
+bool JobPreview::Split(int tenths)
 {
     if (!duration_) {
         std::string report;
@@ -125,7 +127,7 @@ bool JobPreview::Split()
         });
         duration_ = DurationIn(report).value_or(0.0);
     }
-    const double seconds = *duration_ * tenths_ / 10.0;
+    const double seconds = *duration_ * tenths / 10.0;
     if (RunTool(PreviewFramesCommand(paths_, currentFolder_, seconds, folder_.path()), [](std::string_view) {}) != 0)
         return false;
     for (int k = 0; k < kPreviewPictures; ++k)

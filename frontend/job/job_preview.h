@@ -54,7 +54,7 @@ public:
     // False when there is no frame to show (no movie, a tool failed).
     bool Update(const JobSettings& settings);
     // Whether ffmpeg has cut the pictures, so that Update needs Framepack alone.
-    bool Ready() const { return split_; }
+    bool Ready() const { return splitAt_ == tenths_; }
     // Where in the movie the frame is taken, in tenths of its length, 0 to
     // 9 (1 at first); a new place needs ffmpeg again at the next Update.
     int Tenths() const { return tenths_; }
@@ -62,7 +62,7 @@ public:
     const FrameRgb& frame() const { return frame_; }
 
 private:
-    bool Split();
+    bool Split(int tenths);
     bool Pack(const JobSettings& settings);
 
     JobPaths paths_;
@@ -70,6 +70,6 @@ private:
     TemporaryFolder folder_;
     std::optional<double> duration_;       // the movie's length, once known
     int tenths_ = 1;                       // where the frame is taken
-    bool split_ = false;                   // the pictures are there
+    std::optional<int> splitAt_;           // where the pictures there were taken
     FrameRgb frame_{};
 };
