@@ -211,7 +211,8 @@ TEST_F(Conversion, TheSettingsReachEveryStep)
     EXPECT_NE(jobLog.find("-vf scale=96:64:force_original_aspect_ratio=decrease,pad=96:64:(ow-iw)/2:(oh-ih)/2"),
               std::string::npos)
         << jobLog;
-    EXPECT_NE(jobLog.find("-af loudnorm=I=-16:TP=-1.5:LRA=11 -ac 1"), std::string::npos) << jobLog;
+    EXPECT_NE(jobLog.find("-af aformat=channel_layouts=mono,loudnorm=I=-16:TP=-1.5:LRA=11 -ac 1"), std::string::npos)
+        << jobLog;
     EXPECT_NE(jobLog.find("Framepack /dither /video"), std::string::npos) << jobLog;
 
     const RunResult split = runProgram(ProgramFolder() / "ffmpeg",
