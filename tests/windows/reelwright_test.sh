@@ -11,7 +11,7 @@
 # (defaults build/ and build-windows/, as tests/windows/run_tests.sh). The
 # Linux build's Framepack makes the reference .mox from ffmpeg's own split of
 # the movie; without one, Framepack.exe under Wine does. Wine runs in the
-# Windows tests' prefix, build-windows/wine-prefix (wine_prefix.sh).
+# suite's own prefix and server, build-windows/wine-reelwright/ (wine_env.sh).
 #
 # The screenshots of the dialogs and the job window go into
 # build-windows/screenshots/; with UPDATE_SCREENSHOTS=1 they also replace the
@@ -23,13 +23,8 @@ build=$(cd "${2:-$root/build-windows}" && pwd)
 bin=$build/bin
 work=$build/reelwright-wine
 shots=$build/screenshots
-export WINEPREFIX=$build/wine-prefix WINEDEBUG=-all LANG=C.UTF-8 LC_ALL=C.UTF-8
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-unset WINEARCH
-# Debian's Wine makes its server's folder in TMPDIR: the tests' own, in the
-# build folder (the one run_tests.sh uses), not one more in /tmp at each run.
-export TMPDIR=$build/wine-tmp
-mkdir -p "$TMPDIR"
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+. "$root/tests/windows/wine_env.sh" "$build" reelwright
 failures=0
 current=""
 
@@ -44,7 +39,6 @@ done
 
 # --- the Wine prefix, the fonts, the X server --------------------------------
 mkdir -p "$work"
-"$root/tests/windows/wine_prefix.sh" "$WINEPREFIX" || exit 1
 # The job window's log is in "MS Gothic", the fixed-width face beside the
 # dialogs' one.
 wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "MS Gothic" /t REG_SZ /d IPAGothic /f >/dev/null 2>&1

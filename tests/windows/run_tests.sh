@@ -7,7 +7,8 @@
 # picture, sequence and WAV case; Shift_JIS texts when redirected, readable
 # Japanese on a console, a Japanese folder converting on a Western Windows.
 # Moxplay.exe's --info, --frames and --sound must give Moxplay's bytes.
-# Wine runs in a prefix of the tests' own, build-windows/wine-prefix.
+# Wine runs in a prefix and a server of these tests' own,
+# build-windows/wine-cases/ (wine_env.sh).
 # Ends with "N passed, N failed"; the status is 1 when any case failed.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -28,21 +29,12 @@ for program in "$framepack" "$moxplay" "$tall_picture" "$framepack_exe" "$moxpla
   [ -f "$program" ] || { echo "run_tests: $program is missing; build it first" >&2; exit 1; }
 done
 
-export WINEPREFIX=$windows/wine-prefix WINEDEBUG=-all
-# No Mono or Gecko installers: nothing here needs .NET or a browser. No
-# menu builder either, which would put the prefix's programs into the
-# desktop's menus in the user's home.
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 # A Western Windows (ANSI code page 1252) unless a case says otherwise.
 export LC_ALL=en_US.UTF-8
-# Debian's Wine keeps its server's socket in a folder it makes in TMPDIR
-# (and names in the prefix): the tests' own, in the build folder, rather
-# than one more in /tmp at each run. The folder of shared temporary files
-# is kept for what another user must reach.
+# The folder of shared temporary files, kept for what another user must
+# reach: Wine's own TMPDIR is the suite's, in the build folder.
 shared_tmp=${TMPDIR:-/tmp}
-export TMPDIR=$windows/wine-tmp
-mkdir -p "$TMPDIR"
-"$root/tests/windows/wine_prefix.sh" "$WINEPREFIX" || exit 1
+. "$root/tests/windows/wine_env.sh" "$windows" cases
 # One Wine server for every case, ended with the tests.
 wineserver -p
 trap 'wineserver -k 2>/dev/null || true' EXIT
