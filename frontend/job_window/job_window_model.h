@@ -85,7 +85,7 @@ public:
     virtual void LogDropped(int count) = 0;
     // Whether the user sees the log's last line now.
     virtual bool LogAtEnd() const = 0;
-    // Shows the last line, at the left edge.
+    // Shows the last line.
     virtual void ShowLogEnd() = 0;
 };
 

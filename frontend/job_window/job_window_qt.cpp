@@ -1,130 +1,71 @@
+// The job window on Linux: a Qt dialog that shows what JobWindowModel hands
+// it and hands the user's actions back. The tools' output comes in through
+// ToolProcess whenever an event loop runs: Wait's while a tool runs, exec's
+// after a failure.
 #include "job_window.h"
 
 #include "cstring_qt.h"
 #include "file_system.h"
-#include "job_time.h"
-#include "tool_output.h"
-#include "tool_process.h"
 
 #include <QCloseEvent>
 #include <QDialog>
 #include <QEventLoop>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QResizeEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QString>
 #include <QStringList>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 
 #include <algorithm>
-#include <optional>
 #include <atomic>
 #include <thread>
-#include <vector>
 
 namespace {
 
-// The log keeps the last lines of a very long job, where a failure shows.
-constexpr int kLogLines = 20000;
-// The time shown moves on while a tool is quiet.
-constexpr std::chrono::seconds kTimeTick{1};
-// The log, the latest line and the bar change no more often than a person
-// can read them: painting each of Framepack's "Converting" lines as it comes
-// costs a real window more than the packing itself.
-constexpr std::chrono::milliseconds kShowEvery{100};
-
-QString ToolText(std::string_view toolText)
+QString Text(const std::u16string& text)
 {
-    return QString::fromStdU16String(DecodeToolText(toolText));
+    return QString::fromStdU16String(text);
 }
 
-QString ExitStatusText(int status)
+// The model's lines from `from` on, `count` of them, one a line.
+QString Lines(const std::deque<std::u16string>& log, int from, int count)
 {
-    return QStringLiteral("(exit status %1)").arg(status);
+    QStringList lines;
+    for (int i = from; i < from + count; ++i)
+        lines << Text(log[static_cast<std::size_t>(i)]);
+    return lines.join(u'\n');
 }
-
-// The lines of a tool that runs beside another: they go into the log right
-// under the tool's own command line, however much the other tool has
-// written below it meanwhile. Its progress reports are left out: the other
-// tool's show below the log.
-class LogSection {
-public:
-    // Starts at the end of the log as it is now.
-    explicit LogSection(QPlainTextEdit& log) : log_(log), cursor_(log.document())
-    {
-        cursor_.movePosition(QTextCursor::End);
-        // What is added at this point by others goes after the section.
-        cursor_.setKeepPositionOnInsert(true);
-    }
-
-    void Take(std::string_view chunk)
-    {
-        for (const OutputLine& line : lines_.Feed(chunk)) {
-            namedSound_ = namedSound_ || NamesAnAudioStream(line.bytes);
-            if (!line.replaceable)
-                Add(ToolText(line.bytes));
-        }
-    }
-
-    bool NamedSound() const { return namedSound_; }
-
-    void End(int status)
-    {
-        if (auto last = lines_.Finish()) {
-            namedSound_ = namedSound_ || NamesAnAudioStream(last->bytes);
-            Add(ToolText(last->bytes));
-        }
-        Add(ExitStatusText(status));
-    }
-
-private:
-    void Add(const QString& line)
-    {
-        // Text added at this point by others pushes the cursor's anchor
-        // along but not its position: no selection may span that text.
-        cursor_.setPosition(std::min(cursor_.anchor(), cursor_.position()));
-        // A log that followed the latest output goes on following it.
-        QScrollBar* bar = log_.verticalScrollBar();
-        const bool followed = bar->value() == bar->maximum();
-        cursor_.setKeepPositionOnInsert(false);
-        cursor_.insertText(QLatin1Char('\n') + line);
-        cursor_.setKeepPositionOnInsert(true);
-        if (followed)
-            bar->setValue(bar->maximum());
-    }
-
-    QPlainTextEdit& log_;
-    QTextCursor cursor_;
-    OutputLines lines_;
-    bool namedSound_ = false;
-};
 
 }  // namespace
 
 // The dialog behind CJobWindow. While a tool runs it cannot be closed: the
-// close box, Esc and 中止(Cancel) stop the job instead.
-class JobWindowWidget : public QDialog {
+// close box, Esc and 中止(Cancel) stop the job instead (the model decides).
+class JobWindowWidget : public QDialog, public JobWindowView {
 public:
-    explicit JobWindowWidget(JobClock clock) : clock_(std::move(clock)), jobStart_(clock_())
+    explicit JobWindowWidget(JobClock clock) : model_(*this, std::move(clock))
     {
-        setWindowTitle(QStringLiteral("Reelwright - 変換中(Converting)"));
+        setWindowTitle(Text(kJobTitle));
         setWindowModality(Qt::ApplicationModal);
         resize(640, 400);
 
         command_ = new QLabel(this);
         command_->setTextFormat(Qt::PlainText);
         command_->setWordWrap(true);
-        command_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        command_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        command_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         log_ = new QPlainTextEdit(this);
         log_->setReadOnly(true);
-        log_->setMaximumBlockCount(kLogLines);
         log_->setLineWrapMode(QPlainTextEdit::NoWrap);
         log_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
         step_ = new QLabel(this);
@@ -137,23 +78,22 @@ public:
         progress_ = new QProgressBar(this);
         progress_->setFormat(QStringLiteral("%v / %m"));
         progress_->setRange(0, 0);
-        cancelButton_ = new QPushButton(QStringLiteral("中止(Cancel)"), this);
+        cancelButton_ = new QPushButton(Text(kCancelButtonText), this);
         cancelButton_->setObjectName(QStringLiteral("cancel"));
         cancelButton_->setAutoDefault(false);  // Enter in the window must not stop a long job
         cancelButton_->setEnabled(false);
-        connect(cancelButton_, &QPushButton::clicked, this, [this] { RequestCancel(); });
-        closeButton_ = new QPushButton(QStringLiteral("閉じる(Close)"), this);
+        connect(cancelButton_, &QPushButton::clicked, this, [this] { model_.Cancel(); });
+        closeButton_ = new QPushButton(Text(kCloseButtonText), this);
         closeButton_->setObjectName(QStringLiteral("close"));
         closeButton_->setAutoDefault(false);
         closeButton_->setEnabled(false);
-        connect(closeButton_, &QPushButton::clicked, this, &QDialog::accept);
+        connect(closeButton_, &QPushButton::clicked, this, [this] { model_.Dismiss(); });
         ticker_ = new QTimer(this);
         ticker_->setInterval(kTimeTick);
-        connect(ticker_, &QTimer::timeout, this, [this] { ShowTime(); });
+        connect(ticker_, &QTimer::timeout, this, [this] { model_.Tick(); });
         showTimer_ = new QTimer(this);
         showTimer_->setSingleShot(true);
-        showTimer_->setInterval(kShowEvery);
-        connect(showTimer_, &QTimer::timeout, this, [this] { ShowOutput(); });
+        connect(showTimer_, &QTimer::timeout, this, [this] { model_.ShowOutput(); });
 
         auto* buttons = new QHBoxLayout;
         buttons->addStretch(1);
@@ -166,7 +106,10 @@ public:
         layout->addWidget(status_);
         layout->addWidget(progress_);
         layout->addLayout(buttons);
+        FitCommandLines();
     }
+
+    JobWindowModel& Model() { return model_; }
 
     // The window belongs to no widget: CJobWindow alone owns it. It is only
     // shown over its owner, and kept above it.
@@ -182,180 +125,123 @@ public:
         show();
     }
 
-    // The command line goes into the log and, while it runs, above it.
-    void LogCommand(const CString& commandLine)
+    // --- JobWindowView ---
+    void ShowTitle(const std::u16string& title) override { setWindowTitle(Text(title)); }
+
+    void ShowCommandLines(const std::u16string& lines) override
     {
-        log_->appendPlainText(QStringLiteral("> ") + mfc::toQString(commandLine));
+        command_->setText(Text(lines));
+        FitCommandLines();
     }
 
-    QPlainTextEdit& Log() { return *log_; }
+    void ShowStep(const std::u16string& text) override { step_->setText(Text(text)); }
+    void ShowStatus(const std::u16string& text) override { status_->setText(Text(text)); }
 
-    void StartStep(const char16_t* step, const QString& commandLines, std::vector<ToolProcess*> running)
+    void ShowBar(const JobBar& bar) override
     {
-        stepName_ = QString::fromStdU16String(step);
-        stepStart_ = clock_();
-        timeLeft_.StepStarted();
-        command_->setText(commandLines);
-        frames_.done = 0;
-        lines_ = OutputLines();
-        lastLine_.clear();
-        status_->clear();
-        running_ = std::move(running);
-        cancelButton_->setEnabled(true);
-        ticker_->start();
-        ShowProgress();
-        ShowTime();
-    }
-
-    void TakeOutput(std::string_view chunk)
-    {
-        TakeLines(lines_.Feed(chunk));
-        if (!showTimer_->isActive())
-            showTimer_->start();
-    }
-
-    void EndStep(int status)
-    {
-        running_.clear();
-        ticker_->stop();
-        cancelButton_->setEnabled(false);
-        if (auto last = lines_.Finish())
-            TakeLines({std::move(*last)});
-        showTimer_->stop();
-        ShowOutput();
-        // The tool's own last line, not the last progress report before it.
-        status_->setText(lastLine_);
-        log_->appendPlainText(ExitStatusText(status));
-        // The next tool handles exactly the frames this one wrote.
-        if (frames_.done > 0)
-            frames_.promised = frames_.done;
-        ShowProgress();
-        // Nothing is running now: a bar still waiting for a duration stops.
-        if (frames_.promised <= 0)
-            progress_->setRange(0, 1);
-        if (!cancelled_)
-            ShowTime();
-    }
-
-    bool Cancelled() const { return cancelled_; }
-
-    // The clean-up runs elsewhere while this window goes on; a cancel sets stop.
-    void StartCleanup(std::atomic<bool>* stop)
-    {
-        stopCleanup_ = stop;
-        stepName_ = QStringLiteral("後片付け(Clean-up)");
-        stepStart_ = clock_();
-        cancelButton_->setEnabled(true);
-        ticker_->start();
-        ShowTime();
-    }
-
-    void EndCleanup()
-    {
-        stopCleanup_ = nullptr;
-        ticker_->stop();
-        cancelButton_->setEnabled(false);
-    }
-
-    void RequestCancel()
-    {
-        if ((running_.empty() && stopCleanup_ == nullptr) || cancelled_)
+        if (bar.waiting) {
+            progress_->setRange(0, 0);
             return;
-        cancelled_ = true;
-        cancelButton_->setEnabled(false);
-        step_->setText(QStringLiteral("中止しています(Cancelling)…"));
-        if (stopCleanup_ != nullptr)
-            *stopCleanup_ = true;
-        for (ToolProcess* tool : running_)
-            tool->Stop();
+        }
+        progress_->setRange(0, bar.total);
+        progress_->setValue(bar.done);
     }
 
-    void LogCancelled() { log_->appendPlainText(QStringLiteral("中止しました(Cancelled)")); }
+    void EnableCancel(bool enabled) override { cancelButton_->setEnabled(enabled); }
 
-    void AllowClosing(const QString& title)
+    void EnableClose() override
     {
-        closable_ = true;
-        setWindowTitle(title);
         closeButton_->setEnabled(true);
         closeButton_->setDefault(true);
     }
 
-    void reject() override
+    void Hide() override
     {
-        if (closable_)
-            QDialog::reject();
-        else
-            RequestCancel();
+        showTimer_->stop();
+        QDialog::done(QDialog::Accepted);
     }
+
+    void Tick(bool on) override
+    {
+        if (on)
+            ticker_->start();
+        else
+            ticker_->stop();
+    }
+
+    void ShowOutputLater(std::chrono::milliseconds after) override { showTimer_->start(after); }
+
+    void LogAppended(int count) override
+    {
+        const auto& log = model_.LogLines();
+        const int from = static_cast<int>(log.size()) - count;
+        QTextCursor cursor(log_->document());
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText((from > 0 ? QStringLiteral("\n") : QString()) + Lines(log, from, count));
+    }
+
+    void LogInserted(int at, int count) override
+    {
+        QScrollBar* bar = log_->verticalScrollBar();
+        const int top = bar->value();
+        const QString lines = Lines(model_.LogLines(), at, count);
+        if (at == 0) {
+            QTextCursor cursor(log_->document());
+            cursor.insertText(lines + u'\n');
+        } else {
+            QTextCursor cursor(log_->document()->findBlockByNumber(at - 1));
+            cursor.movePosition(QTextCursor::EndOfBlock);
+            cursor.insertText(u'\n' + lines);
+        }
+        // A user reading above keeps reading the same lines.
+        if (at <= top)
+            bar->setValue(top + count);
+    }
+
+    void LogDropped(int count) override
+    {
+        QTextCursor cursor(log_->document());
+        cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, count);
+        cursor.removeSelectedText();
+    }
+
+    bool LogAtEnd() const override
+    {
+        const QScrollBar* bar = log_->verticalScrollBar();
+        return bar->value() == bar->maximum();
+    }
+
+    void ShowLogEnd() override { log_->verticalScrollBar()->setValue(log_->verticalScrollBar()->maximum()); }
+
+    // --- the user ---
+    void reject() override { model_.Dismiss(); }
 
 protected:
     void closeEvent(QCloseEvent* event) override
     {
-        if (closable_) {
-            QDialog::closeEvent(event);
-            return;
-        }
         event->ignore();
-        RequestCancel();
+        model_.Dismiss();
+    }
+
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QDialog::resizeEvent(event);
+        FitCommandLines();
     }
 
 private:
-    // The lasting lines wait and go into the log together (ShowOutput),
-    // which keeps thousands of "Converting" lines quick; the latest line of
-    // any kind shows below the log, so a progress report that ffmpeg
-    // rewrites in place is seen there without filling the log.
-    void TakeLines(const std::vector<OutputLine>& lines)
+    // The command lines take the lines they need as their paths wrap,
+    // within the bounds the model sets.
+    void FitCommandLines()
     {
-        for (const OutputLine& line : lines) {
-            QString text = ToolText(line.bytes);
-            ReadProgressLine(frames_, line.bytes);
-            if (!line.replaceable)
-                lasting_ << text;
-            if (!text.isEmpty())
-                lastLine_ = std::move(text);
-        }
+        const QFontMetrics metrics(command_->font());
+        const int width = std::max(command_->width(), 1);
+        const int height = metrics.boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap, command_->text()).height();
+        const int wrapped = (height + metrics.lineSpacing() - 1) / metrics.lineSpacing();
+        command_->setFixedHeight(CommandAreaLines(wrapped) * metrics.lineSpacing());
     }
 
-    void ShowOutput()
-    {
-        if (!lasting_.isEmpty())
-            log_->appendPlainText(lasting_.join(u'\n'));
-        lasting_.clear();
-        if (status_->text() != lastLine_)
-            status_->setText(lastLine_);
-        ShowProgress();
-        ShowTime();
-    }
-
-    void ShowProgress()
-    {
-        if (frames_.promised <= 0) {
-            progress_->setRange(0, 0);
-            return;
-        }
-        progress_->setRange(0, std::max(frames_.promised, frames_.done));
-        progress_->setValue(frames_.done);
-    }
-
-    void ShowTime()
-    {
-        if (cancelled_)
-            return;
-        const auto now = clock_();
-        const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(now - jobStart_);
-        QString text = QStringLiteral("%1   経過(Elapsed) %2").arg(stepName_, QString::fromStdU16String(ClockText(elapsed)));
-        const auto stepRan = std::chrono::duration_cast<std::chrono::milliseconds>(now - stepStart_);
-        if (!running_.empty()) {
-            if (const auto left = timeLeft_.Next(stepRan, frames_.done, frames_.promised))
-                text += QStringLiteral("   残り(Left) %1").arg(QString::fromStdU16String(ClockText(*left)));
-        }
-        step_->setText(text);
-    }
-
-    JobClock clock_;
-    std::chrono::steady_clock::time_point jobStart_;
-    std::chrono::steady_clock::time_point stepStart_;
-    QString stepName_;
+    JobWindowModel model_;
     QLabel* command_ = nullptr;
     QPlainTextEdit* log_ = nullptr;
     QLabel* step_ = nullptr;
@@ -365,15 +251,6 @@ private:
     QPushButton* closeButton_ = nullptr;
     QTimer* ticker_ = nullptr;
     QTimer* showTimer_ = nullptr;
-    QStringList lasting_;
-    OutputLines lines_;
-    QString lastLine_;
-    FrameProgress frames_;
-    std::vector<ToolProcess*> running_;
-    std::atomic<bool>* stopCleanup_ = nullptr;
-    ShownTimeLeft timeLeft_;
-    bool cancelled_ = false;
-    bool closable_ = false;
 };
 
 CJobWindow::CJobWindow(QWidget* owner, JobClock clock) : window_(std::make_unique<JobWindowWidget>(std::move(clock)))
@@ -383,86 +260,27 @@ CJobWindow::CJobWindow(QWidget* owner, JobClock clock) : window_(std::make_uniqu
 
 CJobWindow::~CJobWindow() = default;
 
-void CJobWindow::LogNote(const CString& note)
+// The event loop goes on while the clean-up runs on a thread of its own.
+void CJobWindow::DeleteWhileShowing(const DeleteCommand& command, std::atomic<bool>& stop)
 {
-    window_->Log().appendPlainText(mfc::toQString(note));
-}
-
-void CJobWindow::Delete(const DeleteCommand& command)
-{
-    if (window_->Cancelled())
-        return;
-    window_->LogCommand(command.commandLine);
-    std::atomic<bool> stop = false;
     QEventLoop loop;
-    window_->StartCleanup(&stop);
     std::thread cleanup([&] {
         DeleteFiles(command, stop);
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
     loop.exec();
     cleanup.join();
-    window_->EndCleanup();
-}
-
-int CJobWindow::Run(const ToolCommand& command, const char16_t* step)
-{
-    if (window_->Cancelled())
-        return -1;
-    window_->LogCommand(command.commandLine);
-    ToolProcess tool(command, [this](std::string_view chunk) { window_->TakeOutput(chunk); });
-    window_->StartStep(step, mfc::toQString(command.commandLine), {&tool});
-    const int status = tool.Wait();
-    window_->EndStep(status);
-    return status;
-}
-
-CJobWindow::Statuses CJobWindow::RunSideBySide(const ToolCommand& side, const ToolCommand& main,
-                                               const char16_t* step)
-{
-    if (window_->Cancelled())
-        return {-1, -1, false};
-    window_->LogCommand(side.commandLine);
-    LogSection sideLog(window_->Log());
-    window_->LogCommand(main.commandLine);
-    ToolProcess sideTool(side, [&sideLog](std::string_view chunk) { sideLog.Take(chunk); });
-    ToolProcess mainTool(main, [this](std::string_view chunk) { window_->TakeOutput(chunk); });
-    window_->StartStep(step, mfc::toQString(side.commandLine) + QLatin1Char('\n') + mfc::toQString(main.commandLine),
-                       {&sideTool, &mainTool});
-    const int mainStatus = mainTool.Wait();
-    if (mainStatus != 0)
-        sideTool.Stop();
-    const int sideStatus = sideTool.Wait();
-    sideLog.End(sideStatus);
-    window_->EndStep(mainStatus);
-    return {sideStatus, mainStatus, sideLog.NamedSound()};
-}
-
-bool CJobWindow::Cancelled() const
-{
-    return window_->Cancelled();
-}
-
-void CJobWindow::CloseCancelled()
-{
-    window_->LogCancelled();
-    Close();
-}
-
-void CJobWindow::Close()
-{
-    window_->AllowClosing(window_->windowTitle());
-    window_->accept();
-}
-
-void CJobWindow::ShowFailed()
-{
-    window_->AllowClosing(QStringLiteral("Reelwright - 変換失敗(Failed)"));
 }
 
 void CJobWindow::RunModalLoop()
 {
-    window_->exec();
+    if (!window_->Model().Closed())
+        window_->exec();
+}
+
+JobWindowModel& CJobWindow::Model() const
+{
+    return window_->Model();
 }
 
 QWidget* CJobWindow::GetWidget() const
