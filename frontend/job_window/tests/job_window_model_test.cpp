@@ -12,6 +12,11 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 namespace {
 
 using std::chrono::milliseconds;
@@ -390,6 +395,10 @@ void TheSideToolsSection(CaseReport& report)
 
 int main()
 {
+#ifdef _WIN32
+    // "\n" ends a line, as on Linux: run_tests.sh reads the lines as they are.
+    ::_setmode(::_fileno(stdout), _O_BINARY);
+#endif
     CaseReport report;
     OutputShowsAtMostTenTimesASecond(report);
     TheLogKeepsItsLastLines(report);
