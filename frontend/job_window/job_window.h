@@ -8,16 +8,15 @@
 #pragma once
 
 #include "commands.h"
+#include "job_window_model.h"
 #include "wintypes.h"
 
+#include <atomic>
 #include <chrono>
-#include <functional>
 #include <memory>
 
+// The face: job_window_qt.cpp on Linux, job_window_win32.cpp on Windows.
 class JobWindowWidget;
-
-// Where the window reads the time; the tests bring a clock of their own.
-using JobClock = std::function<std::chrono::steady_clock::time_point()>;
 
 class CJobWindow {
 public:
@@ -73,5 +72,10 @@ public:
     HWND GetWidget() const;
 
 private:
+    // The face's model: the window's state lives there.
+    JobWindowModel& Model() const;
+    // Runs the clean-up while the window goes on; a cancel sets stop.
+    void DeleteWhileShowing(const DeleteCommand& command, std::atomic<bool>& stop);
+
     std::unique_ptr<JobWindowWidget> window_;
 };

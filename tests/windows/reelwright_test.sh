@@ -131,6 +131,27 @@ screenshot() {
   fi
 }
 
+# The controls of the job window, by their IDs (job_window_win32.cpp).
+job_title='Reelwright - 変換中(Converting)'
+job_cancel=2 job_log=1002 job_step=1003
+
+# Clicks the middle of the control of that ID in the window of that title:
+# its place comes from the window itself (dialog_probe.exe controls), so the
+# click follows the layout.
+click_control() {
+  local window=$1 title=$2 id=$3 place
+  place=$(probe controls "$title" "MS UI Gothic" 9 | awk -v id="$id" '$1 == "control" && $2 == id { print $4, $5, $6, $7 }')
+  [ -n "$place" ] || return 1
+  set -- $place
+  click_client "$window" $(($1 + $3 / 2)) $(($2 + $4 / 2))
+}
+
+# The text of the control of that ID (its first 1023 characters), which may
+# be several lines.
+control_text() {
+  probe texts "$1" | awk -v id="$2" '/^text -?[0-9]+ / { shown = ($2 == id); if (shown) sub(/^text -?[0-9]+ /, "") } shown'
+}
+
 windows_path() { echo "Z:${1//\//\\}"; }
 
 # Pastes a path into the path box, as a user who copied it elsewhere.
@@ -331,7 +352,8 @@ tools_of_the_job() {
 # no tool is left running, the dialog stays.
 case_cancel() {
   current=cancel
-  local folder="$work/movies/cancel"
+  # A folder of a long name: the command lines need the log's horizontal scroll bar.
+  local folder="$work/movies/cancel/a_folder_whose_name_is_long_enough_that_the_command_lines_need_the_scroll_bar"
   rm -rf "$folder"
   make_movie "$folder/long.mp4" 640x360 300
   printf 'the earlier .mox\n' >"$folder/long.mox"
@@ -347,10 +369,13 @@ case_cancel() {
     probe texts 'Reelwright - 変換中(Converting)' | grep -q '残り(Left)' && break
     sleep 0.2
   done
-  # The job window as a user sees it, for the README.
+  # The log holds the command lines as they were run, long as they are.
+  control_text "$job_title" "$job_log" | grep -q '^> .*long\.mp4' ||
+    fail "the log does not show the command line: $(control_text "$job_title" "$job_log" | head -c 300)"
+  # The job window as a user sees it, for the README: long command lines
+  # under the log's horizontal scroll bar, and the tools' lines coming in.
   screenshot "$job" reelwright-wine-job.png
-  # 中止(Cancel): the left one of the two buttons at the bottom right.
-  click_client "$job" 459 379
+  click_control "$job" "$job_title" "$job_cancel" || fail "no 中止(Cancel) button"
   wait_gone 'Reelwright - 変換中\(Converting\)' || fail "the job window stayed after Cancel"
   # The stand-in's shell sees within a few seconds that the stand-in is gone.
   for _ in $(seq 100); do
@@ -400,9 +425,9 @@ case_cancel_cleanup() {
   [ "$(old_frames "$folder/temp")" -lt "$count" ] || fail "the clean-up did not get under way"
   local texts
   texts=$(probe texts 'Reelwright - 変換中(Converting)')
-  grep -q '^text 0 後片付け(Clean-up)   経過(Elapsed) ' <<<"$texts" ||
+  grep -q "^text $job_step 後片付け(Clean-up)   経過(Elapsed) " <<<"$texts" ||
     fail "the job window does not show the clean-up step: $(grep '経過(Elapsed)' <<<"$texts")"
-  click_client "$job" 459 379
+  click_control "$job" "$job_title" "$job_cancel" || fail "no 中止(Cancel) button"
   wait_gone 'Reelwright - 変換中\(Converting\)' || fail "the job window stayed after Cancel"
   local left
   left=$(old_frames "$folder/temp")

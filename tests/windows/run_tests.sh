@@ -24,8 +24,9 @@ moxplay_exe=$windows/bin/Moxplay.exe
 hold_file_exe=$windows/bin/hold_file.exe
 file_checks_exe=$windows/bin/file_checks_test.exe
 work_lock_exe=$windows/bin/work_lock_test.exe
+job_window_model_exe=$windows/bin/job_window_model_test.exe
 for program in "$framepack" "$moxplay" "$tall_picture" "$framepack_exe" "$moxplay_exe" "$hold_file_exe" \
-               "$file_checks_exe" "$work_lock_exe"; do
+               "$file_checks_exe" "$work_lock_exe" "$job_window_model_exe"; do
   [ -f "$program" ] || { echo "run_tests: $program is missing; build it first" >&2; exit 1; }
 done
 
@@ -438,6 +439,9 @@ wine "$file_checks_exe" "$(winepath -w "$links")" >"$work/platform/file_checks.o
 count_cases file_checks_test "$work/platform/file_checks.out" $?
 wine "$work_lock_exe" >"$work/platform/work_lock.out" 2>&1
 count_cases work_lock_test "$work/platform/work_lock.out" $?
+# The job window's rules, the same cases as on Linux (ctest JobWindowModel).
+wine "$job_window_model_exe" >"$work/platform/job_window_model.out" 2>&1
+count_cases job_window_model_test "$work/platform/job_window_model.out" $?
 
 # Another user's lock file: root leaves .clip.lock in a shared folder (sticky,
 # as /tmp), and the claim is taken as nobody, in a Wine prefix of nobody's

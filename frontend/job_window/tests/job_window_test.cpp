@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <QWidget>
 
@@ -342,6 +343,33 @@ TEST_F(JobWindow, KeepsItsLogAfterAFailureUntilTheUserClosesIt)
     EXPECT_FALSE(job.GetWidget()->isVisible());
     EXPECT_TRUE(Log().contains(QStringLiteral("> false\n(exit status 1)")));
     EXPECT_GT(Bar()->maximum(), 0) << "the bar no longer waits for a duration";
+}
+
+// The log follows new lines for a user at its end; one who scrolled up
+// keeps reading the same lines.
+TEST_F(JobWindow, TheLogFollowsOnlyAUserAtItsEnd)
+{
+    struct Row {
+        const char* name;
+        bool scrolledUp;
+    };
+    const Row rows[] = {{"at_the_end", false}, {"scrolled_up", true}};
+    for (const Row& row : rows) {
+        QWidget rowOwner;
+        CJobWindow window(&rowOwner, [this] { return now; });
+        for (int i = 0; i < 300; ++i)
+            window.LogNote(CString(u"an earlier line"));
+        QScrollBar* bar = window.GetWidget()->findChild<QPlainTextEdit*>()->verticalScrollBar();
+        ASSERT_GT(bar->maximum(), 0) << row.name;
+        if (row.scrolledUp)
+            bar->setValue(10);
+        window.LogNote(CString(u"a new line"));
+        if (row.scrolledUp)
+            EXPECT_EQ(bar->value(), 10) << row.name;
+        else
+            EXPECT_EQ(bar->value(), bar->maximum()) << row.name;
+        window.Close();
+    }
 }
 
 TEST_F(JobWindow, DeletesAndLogsTheCleanup)
