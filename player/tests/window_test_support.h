@@ -3,12 +3,15 @@
 #pragma once
 
 #include "playback_clock.h"
+#include "sound_feed.h"
 #include "sound_output.h"
 
+#include <QAudioFormat>
 #include <QByteArray>
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <ostream>
 
@@ -41,26 +44,31 @@ public:
     struct State {
         std::optional<QAudioFormat> format;  // none: no device
         bool refuses = false;
-        QIODevice* feed = nullptr;
+        QIODevice* feed = nullptr;  // the samples handed over, in the format
         std::int64_t played = 0;
         int starts = 0;
     };
     explicit FakeSoundOutput(State& state) : state_(state) {}
-    std::optional<QAudioFormat> deviceFormat() override { return state_.format; }
-    bool start(QIODevice& feed) override
+    bool start(MoxFile& file, std::uint64_t firstFrame) override
     {
-        if (state_.refuses)
+        if (!state_.format || state_.refuses)
             return false;
-        state_.feed = &feed;
+        feed_ = std::make_unique<SoundFeed>(file, firstFrame, *state_.format);
+        state_.feed = feed_.get();
         state_.played = 0;
         ++state_.starts;
         return true;
     }
-    void stop() override { state_.feed = nullptr; }
+    void stop() override
+    {
+        state_.feed = nullptr;
+        feed_.reset();
+    }
     std::int64_t playedMicroseconds() const override { return state_.played; }
 
 private:
     State& state_;
+    std::unique_ptr<SoundFeed> feed_;
 };
 
 // What the device would take next: `count` bytes pulled from the feed.
