@@ -2,7 +2,7 @@
 // test moves it, and an audio device that plays only what the test pulls.
 #pragma once
 
-#include "playback_clock.h"
+#include "playback_test_support.h"
 #include "sound_feed.h"
 #include "sound_output.h"
 
@@ -20,24 +20,6 @@ inline void PrintTo(const QString& text, std::ostream* out)
 {
     *out << '"' << text.toStdString() << '"';
 }
-
-class ManualClock : public PlaybackClock {
-public:
-    struct State {
-        std::int64_t elapsed = 0;
-        int restarts = 0;
-    };
-    explicit ManualClock(State& state) : state_(state) {}
-    void restart() override
-    {
-        state_.elapsed = 0;
-        ++state_.restarts;
-    }
-    std::int64_t elapsedMicroseconds() const override { return state_.elapsed; }
-
-private:
-    State& state_;
-};
 
 class FakeSoundOutput : public SoundOutput {
 public:

@@ -7,6 +7,14 @@ Layout otherLayout(Layout layout)
     return layout == Layout::Video ? Layout::Picture : Layout::Video;
 }
 
+void differenceOf(const FrameRgb& a, const FrameRgb& b, FrameRgb& out)
+{
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const int step = a[i] > b[i] ? a[i] - b[i] : b[i] - a[i];
+        out[i] = static_cast<std::uint8_t>(std::min(step * kDifferenceGain, 255));
+    }
+}
+
 PlaybackCore::PlaybackCore(std::unique_ptr<PlaybackClock> clock, std::unique_ptr<SoundOutput> sound)
     : clock_(std::move(clock)), sound_(std::move(sound))
 {
@@ -97,6 +105,31 @@ void PlaybackCore::readCompared(std::uint64_t frame)
     }
     frameToRgb(picture.data(), comparedFrame_.rgb);
     comparedFrame_.state = ComparedFrame::State::Shown;
+    differenceOf(rgb_, comparedFrame_.rgb, difference_);
+}
+
+void PlaybackCore::setCompareView(CompareView view)
+{
+    if (!compared_)
+        view = CompareView::SideBySide;
+    if (view == compareView_)
+        return;
+    compareView_ = view;
+    flipShowsCompared_ = false;
+    tell(events_.compareViewChanged);
+}
+
+void PlaybackCore::flip()
+{
+    if (!compared_)
+        return;
+    if (compareView_ != CompareView::Flip) {
+        compareView_ = CompareView::Flip;
+        flipShowsCompared_ = true;
+    } else {
+        flipShowsCompared_ = !flipShowsCompared_;
+    }
+    tell(events_.compareViewChanged);
 }
 
 void PlaybackCore::showFrame(std::uint64_t frame)

@@ -30,6 +30,17 @@ struct ComparedFrame {
     std::string problem;  // when Unreadable
 };
 
+// How two files are compared: side by side; in one place as the absolute
+// difference of their colours, amplified; or in one place, A and B in turn
+// at each flip.
+enum class CompareView { SideBySide, Difference, Flip };
+
+// Each channel's |A - B| times this, at most 255: a step of one level of
+// a 5-bit field (8 in the display's colours) shows as 64.
+constexpr int kDifferenceGain = 8;
+
+void differenceOf(const FrameRgb& a, const FrameRgb& b, FrameRgb& out);
+
 class PlaybackCore {
 public:
     struct Events {
@@ -45,6 +56,8 @@ public:
         std::function<void(const FileLoss& loss)> fileLost;
         // The file has sound and no device plays it; told once.
         std::function<void()> playingSilently;
+        // The compare view or the side a flip shows changed.
+        std::function<void()> compareViewChanged;
     };
 
     PlaybackCore(std::unique_ptr<PlaybackClock> clock, std::unique_ptr<SoundOutput> sound);
@@ -75,6 +88,17 @@ public:
     // The frame shown, as the display's colours.
     const FrameRgb& frame() const { return rgb_; }
     const ComparedFrame& comparedFrame() const { return comparedFrame_; }
+
+    CompareView compareView() const { return compareView_; }
+    // Without a compared file there is only the side by side view (of one).
+    void setCompareView(CompareView view);
+    // In the flip view, whether B is the one shown.
+    bool flipShowsCompared() const { return flipShowsCompared_; }
+    // Shows the other of A and B in the flip view, entering it with B.
+    void flip();
+    // The difference of the frame shown and the compared one, when both are
+    // there (comparedFrame() says why not, else).
+    const FrameRgb& differenceFrame() const { return difference_; }
 
     // Shows the frame that the clock says is due; the face's timer calls it
     // while playing.
@@ -119,6 +143,9 @@ private:
     bool soundPlaying_ = false;
     bool loop_ = false;
     bool saidSilent_ = false;
+    CompareView compareView_ = CompareView::SideBySide;
+    bool flipShowsCompared_ = false;
+    FrameRgb difference_{};
 };
 
 Layout otherLayout(Layout layout);
