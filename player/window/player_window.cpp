@@ -45,6 +45,10 @@ constexpr int kTickMilliseconds = 5;
 constexpr int kDecorationWidth = 16;
 constexpr int kDecorationHeight = 48;
 
+// Between two files side by side: enough that the two black fields read
+// as two pictures, not one wide one.
+constexpr int kCompareGap = 12;
+
 // A click on the slider's groove goes to the frame under it, as in the
 // players users know, instead of a page of frames toward it.
 class JumpingSliderStyle : public QProxyStyle {
@@ -120,6 +124,8 @@ void PlayerWindow::followCore()
     events.fileChanged = [this] {
         statusBar()->clearMessage();
         showFileFacts();
+        if (core_.comparedFile())
+            nameLabel_->setText(nameOf(*core_.file()));
     };
     events.reloaded = [this](std::uint64_t frame) {
         statusBar()->showMessage(tr("%1 was replaced: reloaded at frame %2")
@@ -130,6 +136,7 @@ void PlayerWindow::followCore()
     events.playingChanged = [this] { showPlaying(); };
     events.fileLost = [this](const FileLoss& loss) { failFile(loss); };
     events.playingSilently = [this] { statusBar()->showMessage(tr("No audio device: playing without sound")); };
+    events.compareViewChanged = [this] { showCompareView(); };
     core_.setEvents(std::move(events));
 }
 
@@ -152,6 +159,9 @@ void PlayerWindow::buildActions()
     zoomInAction_ = make(tr("+"), {Qt::Key_Plus, Qt::Key_Equal, QKeySequence::ZoomIn}, &PlayerWindow::zoomIn);
     saveAction_ = make(tr("Save frame…"), {QKeySequence::Save}, &PlayerWindow::chooseSaveFrame);
     layoutAction_ = make(tr("Layout"), {QKeySequence(Qt::CTRL | Qt::Key_L)}, &PlayerWindow::switchLayout);
+    differenceAction_ = make(tr("Difference"), {Qt::Key_D}, &PlayerWindow::toggleDifference);
+    flipAction_ = make(tr("Flip"), {Qt::Key_F}, &PlayerWindow::flip);
+    deviceSizeAction_ = make(tr("1×"), {Qt::Key_1}, &PlayerWindow::toggleDeviceSize);
     closeAction_ = make(tr("Close"), {Qt::Key_Escape, QKeySequence(Qt::CTRL | Qt::Key_Q)}, &QWidget::close);
 
     loopAction_ = new QAction(tr("Loop"), this);
@@ -177,6 +187,13 @@ void PlayerWindow::buildWidgets()
     view_ = new FrameView;
     comparedView_ = new FrameView;
     comparedView_->hide();
+    for (QLabel** label : {&nameLabel_, &comparedNameLabel_}) {
+        *label = new QLabel;
+        (*label)->setTextFormat(Qt::PlainText);
+        (*label)->setAlignment(Qt::AlignCenter);
+        (*label)->setContentsMargins(0, 4, 0, 2);
+        (*label)->hide();
+    }
 
     slider_ = new QSlider(Qt::Horizontal);
     slider_->setFocusPolicy(Qt::NoFocus);
@@ -235,8 +252,14 @@ void PlayerWindow::buildWidgets()
     column->setSpacing(0);
     framesRow_ = new QHBoxLayout;
     framesRow_->setSpacing(0);
-    framesRow_->addWidget(view_, 1);
-    framesRow_->addWidget(comparedView_, 1);
+    // Each side under its file's name, when there are two.
+    for (const auto& [label, view] : {std::pair{nameLabel_, view_}, std::pair{comparedNameLabel_, comparedView_}}) {
+        auto* side = new QVBoxLayout;
+        side->setSpacing(0);
+        side->addWidget(label);
+        side->addWidget(view, 1);
+        framesRow_->addLayout(side, 1);
+    }
     column->addLayout(framesRow_, 1);
     // The slider has a row of its own, as wide as the window.
     auto* sliderRow = new QHBoxLayout;
@@ -267,7 +290,7 @@ int PlayerWindow::fittingZoom() const
         return least;
     const QSize room = screen->availableGeometry().size();
     // What the window needs besides the frames themselves.
-    const int views = core_.comparedFile() ? 2 : 1;
+    const int views = comparedView_->isVisibleTo(this) ? 2 : 1;
     const QSize framesHint(view_->sizeHint().width() * views, view_->sizeHint().height());
     const QSize chrome = sizeHint() - framesHint + QSize(kDecorationWidth, kDecorationHeight);
     for (int zoom = largestZoom(); zoom > least; --zoom) {
@@ -342,10 +365,9 @@ bool PlayerWindow::openComparedNativeFile(const std::string& path)
         return false;
     }
     comparedView_->setZoom(view_->zoom());
-    comparedView_->show();
+    showCompareView();
     showTitle();
     setZoom(fittingZoom());
-    showComparedFrame();
     return true;
 }
 
@@ -375,20 +397,25 @@ QImage imageOf(const FrameRgb& rgb)
 // (it is shorter), it says so in its place.
 void PlayerWindow::showComparedFrame()
 {
+    showComparedFrameIn(*comparedView_);
+}
+
+void PlayerWindow::showComparedFrameIn(FrameView& place)
+{
     const MoxFile* compared = core_.comparedFile();
     const ComparedFrame& shown = core_.comparedFrame();
     switch (shown.state) {
     case ComparedFrame::State::None:
         return;
     case ComparedFrame::State::Beyond:
-        comparedView_->showText(tr("%1 has %n frame(s)", nullptr, static_cast<int>(std::min<std::uint64_t>(compared->frames(), INT32_MAX)))
+        place.showText(tr("%1 has %n frame(s)", nullptr, static_cast<int>(std::min<std::uint64_t>(compared->frames(), INT32_MAX)))
                                     .arg(QFileInfo(shownPath(compared->path())).fileName()));
         return;
     case ComparedFrame::State::Unreadable:
-        comparedView_->showText(shownPath(shown.problem));
+        place.showText(shownPath(shown.problem));
         return;
     case ComparedFrame::State::Shown:
-        comparedView_->showFrame(imageOf(shown.rgb));
+        place.showFrame(imageOf(shown.rgb));
         return;
     }
 }
@@ -443,9 +470,91 @@ void PlayerWindow::failFile(const FileLoss& loss)
 
 void PlayerWindow::showFrame()
 {
-    view_->showFrame(imageOf(core_.frame()));
-    showComparedFrame();
+    showViews();
     updateControls();
+}
+
+QString PlayerWindow::nameOf(const MoxFile& file)
+{
+    return QFileInfo(shownPath(file.path())).fileName();
+}
+
+// What each place shows in the compare view chosen: A and B side by side,
+// their difference in A's place, or one of them in A's place.
+void PlayerWindow::showViews()
+{
+    const ComparedFrame& compared = core_.comparedFrame();
+    const bool comparedShown = compared.state == ComparedFrame::State::Shown;
+    switch (core_.compareView()) {
+    case CompareView::SideBySide:
+        view_->showFrame(imageOf(core_.frame()));
+        showComparedFrame();
+        break;
+    case CompareView::Difference:
+        if (comparedShown)
+            view_->showFrame(imageOf(core_.differenceFrame()));
+        else
+            showComparedFrameIn(*view_);
+        break;
+    case CompareView::Flip:
+        if (!core_.flipShowsCompared())
+            view_->showFrame(imageOf(core_.frame()));
+        else
+            showComparedFrameIn(*view_);
+        break;
+    }
+}
+
+void PlayerWindow::showCompareView()
+{
+    const MoxFile* compared = core_.comparedFile();
+    const bool two = compared != nullptr;
+    const bool sideBySide = core_.compareView() == CompareView::SideBySide;
+    nameLabel_->setVisible(two);
+    comparedNameLabel_->setVisible(two && sideBySide);
+    comparedView_->setVisible(two && sideBySide);
+    framesRow_->setSpacing(two && sideBySide ? kCompareGap : 0);
+    if (two) {
+        const QString a = nameOf(*core_.file());
+        const QString b = nameOf(*compared);
+        comparedNameLabel_->setText(b);
+        switch (core_.compareView()) {
+        case CompareView::SideBySide:
+            nameLabel_->setText(a);
+            break;
+        case CompareView::Difference:
+            nameLabel_->setText(tr("|%1 − %2| × %3").arg(a, b).arg(kDifferenceGain));
+            break;
+        case CompareView::Flip:
+            nameLabel_->setText(core_.flipShowsCompared() ? tr("B: %1").arg(b) : tr("A: %1").arg(a));
+            break;
+        }
+    }
+    if (core_.hasFile())
+        showViews();
+    updateControls();
+    fitToContents();
+}
+
+void PlayerWindow::toggleDifference()
+{
+    core_.setCompareView(core_.compareView() == CompareView::Difference ? CompareView::SideBySide
+                                                                        : CompareView::Difference);
+}
+
+void PlayerWindow::flip()
+{
+    core_.flip();
+}
+
+void PlayerWindow::toggleDeviceSize()
+{
+    if (zoom() != kSmallestZoom) {
+        zoomBeforeDeviceSize_ = zoom();
+        setZoom(kSmallestZoom);
+    } else if (zoomBeforeDeviceSize_ > 0) {
+        setZoom(zoomBeforeDeviceSize_);
+    }
 }
 
 void PlayerWindow::showPlaying()
@@ -474,6 +583,9 @@ void PlayerWindow::updateControls()
     counter_->setText(open ? counterFor(core_.currentFrame(), frames) : QString());
     zoomLabel_->setText(QStringLiteral("%1×").arg(zoom()));
     zoomInAction_->setEnabled(zoom() < largestZoom());
+    const bool two = core_.hasFile() && core_.comparedFile() != nullptr;
+    differenceAction_->setEnabled(two);
+    flipAction_->setEnabled(two);
     zoomOutAction_->setEnabled(zoom() > kSmallestZoom);
 }
 
@@ -555,6 +667,9 @@ void PlayerWindow::fitToContents()
     // without that, a smaller frame left the window at the size of the one
     // before, and a wider counter grew it only later.
     if (!isMaximized() && !isFullScreen()) {
+        for (int i = 0; i < framesRow_->count(); ++i)
+            if (QLayout* side = framesRow_->itemAt(i)->layout())
+                side->invalidate();
         framesRow_->invalidate();
         centralWidget()->layout()->invalidate();
         centralWidget()->updateGeometry();
@@ -635,4 +750,14 @@ void PlayerWindow::closeEvent(QCloseEvent* event)
 {
     pause();
     QMainWindow::closeEvent(event);
+}
+
+QString PlayerWindow::nameText() const
+{
+    return nameLabel_->isVisibleTo(this) ? nameLabel_->text() : QString();
+}
+
+QString PlayerWindow::comparedNameText() const
+{
+    return comparedNameLabel_->isVisibleTo(this) ? comparedNameLabel_->text() : QString();
 }

@@ -57,6 +57,9 @@ public:
     QString layoutText() const;
     FrameView* view() const { return view_; }
     FrameView* comparedView() const { return comparedView_; }
+    QString nameText() const;
+    QString comparedNameText() const;
+    CompareView compareView() const { return core_.compareView(); }
     QSlider* slider() const { return slider_; }
 
     // The time of a frame count at 30 frames a second, "m:ss.mmm" (with the
@@ -83,6 +86,12 @@ public slots:
     void chooseSaveFrame();
     // Reads the file shown in the other layout, from the same frame.
     void switchLayout();
+    // With two files: their difference in one place, and back side by side.
+    void toggleDifference();
+    // With two files: A and B in turn in one place.
+    void flip();
+    // The frame at the device's own size (1×), and back to the zoom before.
+    void toggleDeviceSize();
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -98,6 +107,10 @@ private:
     void followCore();
     void showFrame();
     void showComparedFrame();
+    void showComparedFrameIn(FrameView& place);
+    void showViews();
+    void showCompareView();
+    static QString nameOf(const MoxFile& file);
     void showTitle();
     void showPlaying();
     void failFile(const FileLoss& loss);
@@ -106,6 +119,7 @@ private:
 
     PlaybackCore core_;
     bool scrubbing_ = false;
+    int zoomBeforeDeviceSize_ = 0;
     bool wasPlaying_ = false;
     QTimer timer_;
 
@@ -128,4 +142,9 @@ private:
     QAction* saveAction_ = nullptr;
     QAction* closeAction_ = nullptr;
     QAction* layoutAction_ = nullptr;
+    QAction* differenceAction_ = nullptr;
+    QAction* flipAction_ = nullptr;
+    QAction* deviceSizeAction_ = nullptr;
+    QLabel* nameLabel_ = nullptr;          // over each side when two files are compared
+    QLabel* comparedNameLabel_ = nullptr;
 };
