@@ -136,7 +136,7 @@ void PlayerWindow::followCore()
     events.playingChanged = [this] { showPlaying(); };
     events.fileLost = [this](const FileLoss& loss) { failFile(loss); };
     events.playingSilently = [this] { statusBar()->showMessage(tr("No audio device: playing without sound")); };
-    events.compareViewChanged = [this] { showCompareView(); };
+    events.compareViewChanged = [this] { showCompareView(true); };
     core_.setEvents(std::move(events));
 }
 
@@ -365,7 +365,10 @@ bool PlayerWindow::openComparedNativeFile(const std::string& path)
         return false;
     }
     comparedView_->setZoom(view_->zoom());
-    showCompareView();
+    // Fitted once, at the zoom that fits both: a window first grown past
+    // the screen at the old zoom may keep that size when the window
+    // system's answer to it comes late.
+    showCompareView(false);
     showTitle();
     setZoom(fittingZoom());
     return true;
@@ -505,7 +508,7 @@ void PlayerWindow::showViews()
     }
 }
 
-void PlayerWindow::showCompareView()
+void PlayerWindow::showCompareView(bool fit)
 {
     const MoxFile* compared = core_.comparedFile();
     const bool two = compared != nullptr;
@@ -533,7 +536,8 @@ void PlayerWindow::showCompareView()
     if (core_.hasFile())
         showViews();
     updateControls();
-    fitToContents();
+    if (fit)
+        fitToContents();
 }
 
 void PlayerWindow::toggleDifference()

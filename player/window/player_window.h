@@ -109,7 +109,7 @@ private:
     void showComparedFrame();
     void showComparedFrameIn(FrameView& place);
     void showViews();
-    void showCompareView();
+    void showCompareView(bool fit);
     static QString nameOf(const MoxFile& file);
     void showTitle();
     void showPlaying();
