@@ -24,7 +24,7 @@ finish() {
   [ -z "$recorder" ] || kill "$recorder" 2>/dev/null || true
   "$root/player/tests/sound_server.sh" stop "$server" || true
   wineserver -k 2>/dev/null || true
-  [ -n "${KEEP:-}" ] || rm -rf "$work"
+  rm -rf "$work"
 }
 trap finish EXIT
 die() { echo "moxplay_sound_test: $*" >&2; exit 1; }
