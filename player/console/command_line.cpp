@@ -133,6 +133,9 @@ Home and End go to the first and last, L turns looping on and off,
 Ctrl+L reads the file in the other layout, + and - zoom, Ctrl+O opens a
 file (or drop one on the window), Ctrl+S saves the frame shown as a PNG
 file, Esc or Ctrl+Q closes. A click on the slider goes to that frame.
+1 shows the device's own size (1x) and goes back. With two files: D shows
+their difference (|A - B| x 8) in one place and goes back, F shows B,
+then A, then B in one place.
 
 A preview movie from a .mox file, with ffmpeg:
   Moxplay --frames clip --sound clip.wav clip.mox

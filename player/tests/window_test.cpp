@@ -803,3 +803,68 @@ TEST_F(Window, ASecondFileIsShownBesideTheFirstAtTheSameFrame)
     EXPECT_FALSE(w.openComparedNativeFile((dir / "missing.mox").string()));
     EXPECT_TRUE(w.statusText().contains(QStringLiteral("missing.mox"))) << w.statusText().toStdString();
 }
+
+// Two files compared: each side under its file's name with a gap between;
+// D shows their difference in A's place, F shows A and B in turn there, 1
+// shows the device's own size and goes back.
+TEST_F(Window, TheCompareViewsAndTheDeviceSize)
+{
+    PlayerWindow& w = make();
+    ASSERT_TRUE(w.openFile(write("a.mox", pictureFile(4, tableWord))));
+    w.pause();
+    // Without a second file there is nothing to compare: the keys do nothing.
+    press(Qt::Key_D);
+    press(Qt::Key_F);
+    EXPECT_EQ(w.compareView(), CompareView::SideBySide);
+    EXPECT_EQ(w.nameText(), "");
+    const std::string b = (dir / "b.mox").string();
+    writeFileBytes(dir / "b.mox", pictureFile(3, [](std::uint32_t i) { return tableWord(i + 1); }));
+    ASSERT_TRUE(w.openComparedNativeFile(b));
+    EXPECT_EQ(w.nameText(), "a.mox");
+    EXPECT_EQ(w.comparedNameText(), "b.mox");
+    const QRect a = w.view()->geometry();
+    const QRect right = w.comparedView()->geometry();
+    EXPECT_GT(right.left() - a.right() - 1, 0) << "no gap between the sides";
+
+    // Frame 1: A is 0xF800 (0, 255, 0), B is 0x07E0 (0, 0, 255); by hand,
+    // |A - B| x 8 at most 255 is (0, 255, 255). Frame 0: A (206, 99, 48)
+    // against B (0, 255, 0) is (255, 255, 255).
+    w.seek(1);
+    struct Step {
+        int key;
+        CompareView view;
+        bool comparedVisible;
+        QString name;
+        QRgb shown;
+    };
+    const Step steps[] = {
+        {Qt::Key_D, CompareView::Difference, false, QStringLiteral("|a.mox − b.mox| × 8"), qRgb(0, 255, 255)},
+        {Qt::Key_D, CompareView::SideBySide, true, QStringLiteral("a.mox"), kShown[1]},
+        {Qt::Key_F, CompareView::Flip, false, QStringLiteral("B: b.mox"), kShown[2]},
+        {Qt::Key_F, CompareView::Flip, false, QStringLiteral("A: a.mox"), kShown[1]},
+        {Qt::Key_F, CompareView::Flip, false, QStringLiteral("B: b.mox"), kShown[2]},
+        {Qt::Key_D, CompareView::Difference, false, QStringLiteral("|a.mox − b.mox| × 8"), qRgb(0, 255, 255)},
+    };
+    for (const Step& step : steps) {
+        press(step.key);
+        EXPECT_EQ(w.compareView(), step.view) << step.name.toStdString();
+        EXPECT_EQ(w.comparedView()->isVisible(), step.comparedVisible) << step.name.toStdString();
+        EXPECT_EQ(w.nameText(), step.name);
+        EXPECT_EQ(shownColour(), step.shown) << step.name.toStdString();
+    }
+    // The difference follows the frame; where B has none, it says so.
+    w.seek(0);
+    EXPECT_EQ(shownColour(), qRgb(255, 255, 255));
+    w.seek(3);
+    EXPECT_EQ(w.view()->text(), QStringLiteral("b.mox has 3 frame(s)"));
+    press(Qt::Key_D);
+    EXPECT_EQ(shownColour(), kShown[3]);
+
+    // 1: the device's size, both sides; again: the zoom before.
+    w.setZoom(3);
+    press(Qt::Key_1);
+    EXPECT_EQ(w.zoom(), 1);
+    EXPECT_EQ(w.comparedView()->zoom(), 1);
+    press(Qt::Key_1);
+    EXPECT_EQ(w.zoom(), 3);
+}

@@ -2,13 +2,16 @@
 // test moves it, and an audio device that plays only what the test pulls.
 #pragma once
 
-#include "playback_clock.h"
+#include "playback_test_support.h"
+#include "sound_feed.h"
 #include "sound_output.h"
 
+#include <QAudioFormat>
 #include <QByteArray>
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <ostream>
 
@@ -18,49 +21,36 @@ inline void PrintTo(const QString& text, std::ostream* out)
     *out << '"' << text.toStdString() << '"';
 }
 
-class ManualClock : public PlaybackClock {
-public:
-    struct State {
-        std::int64_t elapsed = 0;
-        int restarts = 0;
-    };
-    explicit ManualClock(State& state) : state_(state) {}
-    void restart() override
-    {
-        state_.elapsed = 0;
-        ++state_.restarts;
-    }
-    std::int64_t elapsedMicroseconds() const override { return state_.elapsed; }
-
-private:
-    State& state_;
-};
-
 class FakeSoundOutput : public SoundOutput {
 public:
     struct State {
         std::optional<QAudioFormat> format;  // none: no device
         bool refuses = false;
-        QIODevice* feed = nullptr;
+        QIODevice* feed = nullptr;  // the samples handed over, in the format
         std::int64_t played = 0;
         int starts = 0;
     };
     explicit FakeSoundOutput(State& state) : state_(state) {}
-    std::optional<QAudioFormat> deviceFormat() override { return state_.format; }
-    bool start(QIODevice& feed) override
+    bool start(MoxFile& file, std::uint64_t firstFrame) override
     {
-        if (state_.refuses)
+        if (!state_.format || state_.refuses)
             return false;
-        state_.feed = &feed;
+        feed_ = std::make_unique<SoundFeed>(file, firstFrame, *state_.format);
+        state_.feed = feed_.get();
         state_.played = 0;
         ++state_.starts;
         return true;
     }
-    void stop() override { state_.feed = nullptr; }
+    void stop() override
+    {
+        state_.feed = nullptr;
+        feed_.reset();
+    }
     std::int64_t playedMicroseconds() const override { return state_.played; }
 
 private:
     State& state_;
+    std::unique_ptr<SoundFeed> feed_;
 };
 
 // What the device would take next: `count` bytes pulled from the feed.

@@ -1,5 +1,6 @@
 #include "frame_view.h"
 
+#include "frame_pixels.h"
 #include "mox_format.h"
 
 #include <QPainter>
@@ -55,11 +56,8 @@ QSize FrameView::minimumSizeHint() const
 QPoint FrameView::frameCorner(QPointF origin) const
 {
     const qreal scale = devicePixelRatioF();
-    const qreal spareX = width() * scale - static_cast<qreal>(kFrameWidth) * zoom_;
-    const qreal spareY = height() * scale - static_cast<qreal>(kFrameHeight) * zoom_;
-    // A whole device pixel, so that no column or row of the frame is split.
-    return {static_cast<int>(std::floor(origin.x() + spareX / 2 + 1e-6)) - static_cast<int>(std::floor(origin.x())),
-            static_cast<int>(std::floor(origin.y() + spareY / 2 + 1e-6)) - static_cast<int>(std::floor(origin.y()))};
+    const DevicePoint corner = centredFrameCorner(origin.x(), origin.y(), width() * scale, height() * scale, zoom_);
+    return {corner.x, corner.y};
 }
 
 QRect FrameView::frameRect() const

@@ -1,11 +1,11 @@
-// The time that silent playback follows. The window asks it how long ago
+// The time that silent playback follows. The core asks it how long ago
 // playback (re)started; when sound plays, the sound output answers that
 // instead, so that picture and sound share one clock.
 #pragma once
 
-#include <QElapsedTimer>
-
+#include <chrono>
 #include <cstdint>
+#include <optional>
 
 class PlaybackClock {
 public:
@@ -17,14 +17,17 @@ public:
 // The monotonic clock of the machine.
 class SteadyClock : public PlaybackClock {
 public:
-    void restart() override { timer_.start(); }
+    void restart() override { start_ = std::chrono::steady_clock::now(); }
     std::int64_t elapsedMicroseconds() const override
     {
-        return timer_.isValid() ? timer_.nsecsElapsed() / 1000 : 0;
+        if (!start_)
+            return 0;
+        return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - *start_)
+            .count();
     }
 
 private:
-    QElapsedTimer timer_;
+    std::optional<std::chrono::steady_clock::time_point> start_;
 };
 
 // The frame (from the one playback started at) that is due after this

@@ -1,12 +1,10 @@
 #include "player_window.h"
 
+#include "frame_pixels.h"
 #include "frame_view.h"
 #include "native_path.h"
 #include "output_file.h"
-#include "playback_clock.h"
 #include "png_writing.h"
-#include "sound_feed.h"
-#include "sound_output.h"
 
 #include <QAction>
 #include <QApplication>
@@ -46,6 +44,10 @@ constexpr int kTickMilliseconds = 5;
 // which is not known before the window is shown.
 constexpr int kDecorationWidth = 16;
 constexpr int kDecorationHeight = 48;
+
+// Between two files side by side: enough that the two black fields read
+// as two pictures, not one wide one.
+constexpr int kCompareGap = 12;
 
 // A click on the slider's groove goes to the frame under it, as in the
 // players users know, instead of a page of frames toward it.
@@ -88,11 +90,6 @@ std::string localFileOf(const QMimeData* data)
     return nativePathOf(data->urls().front());
 }
 
-Layout otherLayout(Layout layout)
-{
-    return layout == Layout::Video ? Layout::Picture : Layout::Video;
-}
-
 QString trailingText(std::uint64_t bytes)
 {
     if (bytes == 1)
@@ -104,7 +101,7 @@ QString trailingText(std::uint64_t bytes)
 
 PlayerWindow::PlayerWindow(std::unique_ptr<PlaybackClock> clock, std::unique_ptr<SoundOutput> sound,
                            QWidget* parent)
-    : QMainWindow(parent), clock_(std::move(clock)), sound_(std::move(sound))
+    : QMainWindow(parent), core_(std::move(clock), std::move(sound))
 {
     setWindowTitle(QStringLiteral("Moxplay"));
     setAcceptDrops(true);
@@ -113,14 +110,34 @@ PlayerWindow::PlayerWindow(std::unique_ptr<PlaybackClock> clock, std::unique_ptr
     timer_.setTimerType(Qt::PreciseTimer);
     timer_.setInterval(kTickMilliseconds);
     connect(&timer_, &QTimer::timeout, this, &PlayerWindow::tick);
+    followCore();
     view_->showText(tr("Open a .mox file with Ctrl+O, or drop one here."));
     setZoom(fittingZoom());
     updateControls();
 }
 
-PlayerWindow::~PlayerWindow()
+PlayerWindow::~PlayerWindow() = default;
+
+void PlayerWindow::followCore()
 {
-    stopSound();
+    PlaybackCore::Events events;
+    events.fileChanged = [this] {
+        statusBar()->clearMessage();
+        showFileFacts();
+        if (core_.comparedFile())
+            nameLabel_->setText(nameOf(*core_.file()));
+    };
+    events.reloaded = [this](std::uint64_t frame) {
+        statusBar()->showMessage(tr("%1 was replaced: reloaded at frame %2")
+                                     .arg(QFileInfo(shownPath(core_.file()->path())).fileName())
+                                     .arg(frame + 1));
+    };
+    events.frameChanged = [this] { showFrame(); };
+    events.playingChanged = [this] { showPlaying(); };
+    events.fileLost = [this](const FileLoss& loss) { failFile(loss); };
+    events.playingSilently = [this] { statusBar()->showMessage(tr("No audio device: playing without sound")); };
+    events.compareViewChanged = [this] { showCompareView(true); };
+    core_.setEvents(std::move(events));
 }
 
 void PlayerWindow::buildActions()
@@ -142,6 +159,9 @@ void PlayerWindow::buildActions()
     zoomInAction_ = make(tr("+"), {Qt::Key_Plus, Qt::Key_Equal, QKeySequence::ZoomIn}, &PlayerWindow::zoomIn);
     saveAction_ = make(tr("Save frame…"), {QKeySequence::Save}, &PlayerWindow::chooseSaveFrame);
     layoutAction_ = make(tr("Layout"), {QKeySequence(Qt::CTRL | Qt::Key_L)}, &PlayerWindow::switchLayout);
+    differenceAction_ = make(tr("Difference"), {Qt::Key_D}, &PlayerWindow::toggleDifference);
+    flipAction_ = make(tr("Flip"), {Qt::Key_F}, &PlayerWindow::flip);
+    deviceSizeAction_ = make(tr("1×"), {Qt::Key_1}, &PlayerWindow::toggleDeviceSize);
     closeAction_ = make(tr("Close"), {Qt::Key_Escape, QKeySequence(Qt::CTRL | Qt::Key_Q)}, &QWidget::close);
 
     loopAction_ = new QAction(tr("Loop"), this);
@@ -167,6 +187,13 @@ void PlayerWindow::buildWidgets()
     view_ = new FrameView;
     comparedView_ = new FrameView;
     comparedView_->hide();
+    for (QLabel** label : {&nameLabel_, &comparedNameLabel_}) {
+        *label = new QLabel;
+        (*label)->setTextFormat(Qt::PlainText);
+        (*label)->setAlignment(Qt::AlignCenter);
+        (*label)->setContentsMargins(0, 4, 0, 2);
+        (*label)->hide();
+    }
 
     slider_ = new QSlider(Qt::Horizontal);
     slider_->setFocusPolicy(Qt::NoFocus);
@@ -174,13 +201,13 @@ void PlayerWindow::buildWidgets()
     sliderStyle->setParent(slider_);
     slider_->setStyle(sliderStyle);
     connect(slider_, &QSlider::valueChanged, this, [this](int value) {
-        if (file_ && static_cast<std::uint64_t>(value) != current_)
+        if (core_.hasFile() && static_cast<std::uint64_t>(value) != core_.currentFrame())
             seek(static_cast<std::uint64_t>(value));
     });
     // Scrubbing holds playback while the handle is held.
     connect(slider_, &QSlider::sliderPressed, this, [this] {
         scrubbing_ = true;
-        wasPlaying_ = playing_;
+        wasPlaying_ = core_.isPlaying();
         pause();
     });
     connect(slider_, &QSlider::sliderReleased, this, [this] {
@@ -225,8 +252,14 @@ void PlayerWindow::buildWidgets()
     column->setSpacing(0);
     framesRow_ = new QHBoxLayout;
     framesRow_->setSpacing(0);
-    framesRow_->addWidget(view_, 1);
-    framesRow_->addWidget(comparedView_, 1);
+    // Each side under its file's name, when there are two.
+    for (const auto& [label, view] : {std::pair{nameLabel_, view_}, std::pair{comparedNameLabel_, comparedView_}}) {
+        auto* side = new QVBoxLayout;
+        side->setSpacing(0);
+        side->addWidget(label);
+        side->addWidget(view, 1);
+        framesRow_->addLayout(side, 1);
+    }
     column->addLayout(framesRow_, 1);
     // The slider has a row of its own, as wide as the window.
     auto* sliderRow = new QHBoxLayout;
@@ -257,7 +290,7 @@ int PlayerWindow::fittingZoom() const
         return least;
     const QSize room = screen->availableGeometry().size();
     // What the window needs besides the frames themselves.
-    const int views = compared_ ? 2 : 1;
+    const int views = comparedView_->isVisibleTo(this) ? 2 : 1;
     const QSize framesHint(view_->sizeHint().width() * views, view_->sizeHint().height());
     const QSize chrome = sizeHint() - framesHint + QSize(kDecorationWidth, kDecorationHeight);
     for (int zoom = largestZoom(); zoom > least; --zoom) {
@@ -313,125 +346,123 @@ bool PlayerWindow::openFile(const QString& path, std::optional<Layout> layout)
 
 bool PlayerWindow::openNativeFile(const std::string& path, std::optional<Layout> layout)
 {
-    // The file shown stays until the new one is known to open.
-    auto opened = MoxFile::open(path, layout);
-    if (auto* problem = std::get_if<std::string>(&opened)) {
+    if (const auto problem = core_.open(path, layout)) {
         const QString message = shownPath(*problem);
-        if (!file_)
+        if (!core_.hasFile())
             view_->showText(message);
         statusBar()->showMessage(message);
         return false;
     }
-    pause();
-    forcedLayout_ = layout;
-    file_.emplace(std::move(std::get<MoxFile>(opened)));
-    statusBar()->clearMessage();
-    showFileFacts();
-    showFrame(0);
     updateControls();
-    if (file_)
-        play();
-    return file_.has_value();
+    play();
+    return core_.hasFile();
 }
 
 bool PlayerWindow::openComparedNativeFile(const std::string& path)
 {
-    auto opened = MoxFile::open(path, std::nullopt);
-    if (auto* problem = std::get_if<std::string>(&opened)) {
+    if (const auto problem = core_.openCompared(path)) {
         statusBar()->showMessage(shownPath(*problem));
         return false;
     }
-    compared_.emplace(std::move(std::get<MoxFile>(opened)));
     comparedView_->setZoom(view_->zoom());
-    comparedView_->show();
+    // Fitted once, at the zoom that fits both: a window first grown past
+    // the screen at the old zoom may keep that size when the window
+    // system's answer to it comes late.
+    showCompareView(false);
     showTitle();
     setZoom(fittingZoom());
-    showComparedFrame(current_);
     return true;
 }
 
 void PlayerWindow::showTitle()
 {
-    const QString name = QFileInfo(shownPath(file_->path())).fileName();
-    if (compared_)
-        setWindowTitle(tr("%1 | %2 — Moxplay").arg(name, QFileInfo(shownPath(compared_->path())).fileName()));
+    const QString name = QFileInfo(shownPath(core_.file()->path())).fileName();
+    if (const MoxFile* compared = core_.comparedFile())
+        setWindowTitle(tr("%1 | %2 — Moxplay").arg(name, QFileInfo(shownPath(compared->path())).fileName()));
     else
         setWindowTitle(tr("%1 — Moxplay").arg(name));
 }
 
+namespace {
+
+QImage imageOf(const FrameRgb& rgb)
+{
+    ScreenPixels pixels{};
+    toScreenPixels(rgb, pixels);
+    return QImage(reinterpret_cast<const uchar*>(pixels.data()), kFrameWidth, kFrameHeight, kFrameWidth * 4,
+                  QImage::Format_RGB32)
+        .copy();
+}
+
+}  // namespace
+
 // The compared file at the first file's frame; where it has no such frame
 // (it is shorter), it says so in its place.
-void PlayerWindow::showComparedFrame(std::uint64_t frame)
+void PlayerWindow::showComparedFrame()
 {
-    if (!compared_)
+    showComparedFrameIn(*comparedView_);
+}
+
+void PlayerWindow::showComparedFrameIn(FrameView& place)
+{
+    const MoxFile* compared = core_.comparedFile();
+    const ComparedFrame& shown = core_.comparedFrame();
+    switch (shown.state) {
+    case ComparedFrame::State::None:
         return;
-    if (frame >= compared_->frames()) {
-        comparedView_->showText(tr("%1 has %n frame(s)", nullptr, static_cast<int>(std::min<std::uint64_t>(compared_->frames(), INT32_MAX)))
-                                    .arg(QFileInfo(shownPath(compared_->path())).fileName()));
+    case ComparedFrame::State::Beyond:
+        place.showText(tr("%1 has %n frame(s)", nullptr, static_cast<int>(std::min<std::uint64_t>(compared->frames(), INT32_MAX)))
+                                    .arg(QFileInfo(shownPath(compared->path())).fileName()));
+        return;
+    case ComparedFrame::State::Unreadable:
+        place.showText(shownPath(shown.problem));
+        return;
+    case ComparedFrame::State::Shown:
+        place.showFrame(imageOf(shown.rgb));
         return;
     }
-    PictureBytes picture{};
-    if (!compared_->readPicture(frame, picture)) {
-        comparedView_->showText(shownPath(compared_->problem()));
-        return;
-    }
-    FrameRgb rgb{};
-    frameToRgb(picture.data(), rgb);
-    comparedView_->showFrame(QImage(rgb.data(), kFrameWidth, kFrameHeight, kRgbRowBytes, QImage::Format_RGB888).copy());
 }
 
 void PlayerWindow::showFileFacts()
 {
+    const MoxFile& file = *core_.file();
     showTitle();
     slider_->blockSignals(true);
-    slider_->setRange(0, static_cast<int>(std::min<std::uint64_t>(file_->frames() - 1, INT32_MAX)));
+    slider_->setRange(0, static_cast<int>(std::min<std::uint64_t>(file.frames() - 1, INT32_MAX)));
     slider_->blockSignals(false);
     // As wide as the counter of the last frame from the start, so that the
     // window does not grow, and the picture move, while the file plays.
     counter_->setMinimumWidth(
-        counter_->fontMetrics().horizontalAdvance(counterFor(file_->frames() - 1, file_->frames())));
-    factsLabel_->setText(file_->trailingBytes() > 0 ? trailingText(file_->trailingBytes()) : QString());
-    layoutAction_->setText(file_->layoutGuessed() ? tr("Layout: %1 (a guess)").arg(QString::fromLatin1(layoutName(file_->layout())))
-                                                  : tr("Layout: %1").arg(QString::fromLatin1(layoutName(file_->layout()))));
+        counter_->fontMetrics().horizontalAdvance(counterFor(file.frames() - 1, file.frames())));
+    factsLabel_->setText(file.trailingBytes() > 0 ? trailingText(file.trailingBytes()) : QString());
+    layoutAction_->setText(file.layoutGuessed() ? tr("Layout: %1 (a guess)").arg(QString::fromLatin1(layoutName(file.layout())))
+                                                : tr("Layout: %1").arg(QString::fromLatin1(layoutName(file.layout()))));
     layoutAction_->setToolTip(tr("Read the file as %1 instead (Ctrl+L)")
-                                  .arg(QString::fromLatin1(layoutName(otherLayout(file_->layout())))));
+                                  .arg(QString::fromLatin1(layoutName(otherLayout(file.layout())))));
     fitToContents();
 }
 
 void PlayerWindow::switchLayout()
 {
-    if (!file_)
+    if (!core_.hasFile())
         return;
-    const bool wasPlaying = playing_;
-    const std::uint64_t frame = current_;
-    const Layout other = otherLayout(file_->layout());
-    const std::string path = file_->path();
-    if (!openNativeFile(path, other))
+    if (const auto problem = core_.switchLayout()) {
+        const QString message = shownPath(*problem);
+        if (!core_.hasFile())
+            view_->showText(message);
+        statusBar()->showMessage(message);
         return;
-    pause();
-    seek(frame);
-    statusBar()->showMessage(tr("Read as %1: %2 frames").arg(QString::fromLatin1(layoutName(other))).arg(file_->frames()));
-    if (wasPlaying)
-        play();
+    }
+    if (const MoxFile* file = core_.file())
+        statusBar()->showMessage(
+            tr("Read as %1: %2 frames").arg(QString::fromLatin1(layoutName(file->layout()))).arg(file->frames()));
 }
 
-bool PlayerWindow::reloadReplaced()
+void PlayerWindow::failFile(const FileLoss& loss)
 {
-    auto opened = MoxFile::open(file_->path(), forcedLayout_);
-    if (!std::holds_alternative<MoxFile>(opened))
-        return false;
-    // The sound feed reads the file that goes.
-    stopSound();
-    file_.emplace(std::move(std::get<MoxFile>(opened)));
-    showFileFacts();
-    return true;
-}
-
-void PlayerWindow::failFile(const QString& message)
-{
-    pause();
-    file_.reset();
-    current_ = 0;
+    const QString message = loss.gone
+                                ? tr("%1: is gone: it was deleted or replaced while it was open").arg(shownPath(loss.text))
+                                : shownPath(loss.text);
     setWindowTitle(QStringLiteral("Moxplay"));
     factsLabel_->clear();
     layoutAction_->setText(tr("Layout"));
@@ -440,181 +471,176 @@ void PlayerWindow::failFile(const QString& message)
     updateControls();
 }
 
-void PlayerWindow::showFrame(std::uint64_t frame)
+void PlayerWindow::showFrame()
 {
-    if (!file_)
-        return;
-    // A file converted again (Reelwright, Framepack) takes the old one's
-    // name: play on in the new one, from the same frame.
-    bool reloaded = false;
-    if (!file_->stillNamed()) {
-        if (!reloadReplaced()) {
-            failFile(tr("%1: is gone: it was deleted or replaced while it was open").arg(shownPath(file_->path())));
-            return;
-        }
-        reloaded = true;
-        frame = std::min(frame, file_->frames() - 1);
-        statusBar()->showMessage(tr("%1 was replaced: reloaded at frame %2")
-                                     .arg(QFileInfo(shownPath(file_->path())).fileName())
-                                     .arg(frame + 1));
-    }
-    if (!file_->readPicture(frame, picture_)) {
-        failFile(shownPath(file_->problem()));
-        return;
-    }
-    frameToRgb(picture_.data(), rgb_);
-    view_->showFrame(QImage(rgb_.data(), kFrameWidth, kFrameHeight, kRgbRowBytes, QImage::Format_RGB888).copy());
-    showComparedFrame(frame);
-    current_ = frame;
+    showViews();
     updateControls();
-    if (reloaded && playing_)
-        startClock(frame);
+}
+
+QString PlayerWindow::nameOf(const MoxFile& file)
+{
+    return QFileInfo(shownPath(file.path())).fileName();
+}
+
+// What each place shows in the compare view chosen: A and B side by side,
+// their difference in A's place, or one of them in A's place.
+void PlayerWindow::showViews()
+{
+    const ComparedFrame& compared = core_.comparedFrame();
+    const bool comparedShown = compared.state == ComparedFrame::State::Shown;
+    switch (core_.compareView()) {
+    case CompareView::SideBySide:
+        view_->showFrame(imageOf(core_.frame()));
+        showComparedFrame();
+        break;
+    case CompareView::Difference:
+        if (comparedShown)
+            view_->showFrame(imageOf(core_.differenceFrame()));
+        else
+            showComparedFrameIn(*view_);
+        break;
+    case CompareView::Flip:
+        if (!core_.flipShowsCompared())
+            view_->showFrame(imageOf(core_.frame()));
+        else
+            showComparedFrameIn(*view_);
+        break;
+    }
+}
+
+void PlayerWindow::showCompareView(bool fit)
+{
+    const MoxFile* compared = core_.comparedFile();
+    const bool two = compared != nullptr;
+    const bool sideBySide = core_.compareView() == CompareView::SideBySide;
+    nameLabel_->setVisible(two);
+    comparedNameLabel_->setVisible(two && sideBySide);
+    comparedView_->setVisible(two && sideBySide);
+    framesRow_->setSpacing(two && sideBySide ? kCompareGap : 0);
+    if (two) {
+        const QString a = nameOf(*core_.file());
+        const QString b = nameOf(*compared);
+        comparedNameLabel_->setText(b);
+        switch (core_.compareView()) {
+        case CompareView::SideBySide:
+            nameLabel_->setText(a);
+            break;
+        case CompareView::Difference:
+            nameLabel_->setText(tr("|%1 − %2| × %3").arg(a, b).arg(kDifferenceGain));
+            break;
+        case CompareView::Flip:
+            nameLabel_->setText(core_.flipShowsCompared() ? tr("B: %1").arg(b) : tr("A: %1").arg(a));
+            break;
+        }
+    }
+    if (core_.hasFile())
+        showViews();
+    updateControls();
+    if (fit)
+        fitToContents();
+}
+
+void PlayerWindow::toggleDifference()
+{
+    core_.setCompareView(core_.compareView() == CompareView::Difference ? CompareView::SideBySide
+                                                                        : CompareView::Difference);
+}
+
+void PlayerWindow::flip()
+{
+    core_.flip();
+}
+
+void PlayerWindow::toggleDeviceSize()
+{
+    if (zoom() != kSmallestZoom) {
+        zoomBeforeDeviceSize_ = zoom();
+        setZoom(kSmallestZoom);
+    } else if (zoomBeforeDeviceSize_ > 0) {
+        setZoom(zoomBeforeDeviceSize_);
+    }
+}
+
+void PlayerWindow::showPlaying()
+{
+    if (core_.isPlaying())
+        timer_.start();
+    else
+        timer_.stop();
+    updateControls();
 }
 
 void PlayerWindow::updateControls()
 {
-    const bool open = file_.has_value();
+    const bool open = core_.hasFile();
     const std::uint64_t frames = frameCount();
     for (QAction* action :
          {playAction_, backAction_, forwardAction_, firstAction_, lastAction_, saveAction_, layoutAction_})
         action->setEnabled(open);
     slider_->setEnabled(open);
-    playAction_->setText(playing_ ? tr("Pause") : tr("Play"));
+    playAction_->setText(core_.isPlaying() ? tr("Pause") : tr("Play"));
     if (open && !scrubbing_) {
         slider_->blockSignals(true);
-        slider_->setValue(static_cast<int>(std::min<std::uint64_t>(current_, INT32_MAX)));
+        slider_->setValue(static_cast<int>(std::min<std::uint64_t>(core_.currentFrame(), INT32_MAX)));
         slider_->blockSignals(false);
     }
-    counter_->setText(open ? counterFor(current_, frames) : QString());
+    counter_->setText(open ? counterFor(core_.currentFrame(), frames) : QString());
     zoomLabel_->setText(QStringLiteral("%1×").arg(zoom()));
     zoomInAction_->setEnabled(zoom() < largestZoom());
+    const bool two = core_.hasFile() && core_.comparedFile() != nullptr;
+    differenceAction_->setEnabled(two);
+    flipAction_->setEnabled(two);
     zoomOutAction_->setEnabled(zoom() > kSmallestZoom);
-}
-
-void PlayerWindow::sayOnce(bool& said, const QString& message)
-{
-    if (said)
-        return;
-    said = true;
-    statusBar()->showMessage(message);
-}
-
-void PlayerWindow::startClock(std::uint64_t frame)
-{
-    stopSound();
-    anchor_ = frame;
-    if (file_ && file_->hasSound()) {
-        if (const std::optional<QAudioFormat> format = sound_->deviceFormat()) {
-            feed_ = std::make_unique<SoundFeed>(*file_, frame, *format);
-            soundPlaying_ = sound_->start(*feed_);
-        }
-        if (!soundPlaying_) {
-            feed_.reset();
-            sayOnce(saidSilent_, tr("No audio device: playing without sound"));
-        }
-    }
-    if (!soundPlaying_)
-        clock_->restart();
-}
-
-void PlayerWindow::stopSound()
-{
-    if (sound_)
-        sound_->stop();
-    feed_.reset();
-    soundPlaying_ = false;
 }
 
 void PlayerWindow::tick()
 {
-    if (!playing_ || !file_)
-        return;
-    const std::int64_t elapsed = soundPlaying_ ? sound_->playedMicroseconds() : clock_->elapsedMicroseconds();
-    const std::uint64_t due = frameDueAfter(anchor_, elapsed);
-    if (due >= file_->frames()) {
-        if (loop_) {
-            showFrame(0);
-            if (file_)
-                startClock(0);
-        } else {
-            showFrame(file_->frames() - 1);
-            pause();
-        }
-        return;
-    }
-    if (due != current_)
-        showFrame(due);
+    core_.tick();
 }
 
 void PlayerWindow::togglePlay()
 {
-    if (playing_)
-        pause();
-    else
-        play();
+    core_.togglePlay();
 }
 
 void PlayerWindow::play()
 {
-    if (!file_ || playing_)
-        return;
-    // Play at the last frame starts again from the first.
-    if (current_ + 1 >= file_->frames() && file_->frames() > 1)
-        showFrame(0);
-    if (!file_)
-        return;
-    playing_ = true;
-    startClock(current_);
-    timer_.start();
-    updateControls();
+    core_.play();
 }
 
 void PlayerWindow::pause()
 {
-    const bool was = playing_;
-    playing_ = false;
-    timer_.stop();
-    stopSound();
-    if (was)
-        updateControls();
+    core_.pause();
 }
 
 void PlayerWindow::seek(std::uint64_t frame)
 {
-    if (!file_)
-        return;
-    showFrame(std::min(frame, file_->frames() - 1));
-    if (playing_ && file_)
-        startClock(current_);
+    core_.seek(frame);
 }
 
 void PlayerWindow::stepBack()
 {
-    pause();
-    if (current_ > 0)
-        seek(current_ - 1);
+    core_.stepBack();
 }
 
 void PlayerWindow::stepForward()
 {
-    pause();
-    seek(current_ + 1);
+    core_.stepForward();
 }
 
 void PlayerWindow::goFirst()
 {
-    seek(0);
+    core_.goFirst();
 }
 
 void PlayerWindow::goLast()
 {
-    if (file_)
-        seek(file_->frames() - 1);
+    core_.goLast();
 }
 
 void PlayerWindow::setLooping(bool loop)
 {
-    loop_ = loop;
+    core_.setLooping(loop);
     if (loopAction_->isChecked() != loop)
         loopAction_->setChecked(loop);
 }
@@ -645,6 +671,9 @@ void PlayerWindow::fitToContents()
     // without that, a smaller frame left the window at the size of the one
     // before, and a wider counter grew it only later.
     if (!isMaximized() && !isFullScreen()) {
+        for (int i = 0; i < framesRow_->count(); ++i)
+            if (QLayout* side = framesRow_->itemAt(i)->layout())
+                side->invalidate();
         framesRow_->invalidate();
         centralWidget()->layout()->invalidate();
         centralWidget()->updateGeometry();
@@ -655,7 +684,7 @@ void PlayerWindow::fitToContents()
 
 void PlayerWindow::chooseFile()
 {
-    const QString start = file_ ? QFileInfo(shownPath(file_->path())).absolutePath() : QString();
+    const QString start = core_.hasFile() ? QFileInfo(shownPath(core_.file()->path())).absolutePath() : QString();
     const QString path = QFileDialog::getOpenFileName(this, tr("Open a .mox file"), start,
                                                       tr(".mox files (*.mox);;All files (*)"));
     if (!path.isEmpty())
@@ -664,12 +693,12 @@ void PlayerWindow::chooseFile()
 
 void PlayerWindow::chooseSaveFrame()
 {
-    if (!file_)
+    if (!core_.hasFile())
         return;
     pause();
-    const QFileInfo info(shownPath(file_->path()));
+    const QFileInfo info(shownPath(core_.file()->path()));
     const QString suggestion = info.absolutePath() + QLatin1Char('/')
-                               + QString::fromStdString(frameFileName(info.completeBaseName().toStdString() + "-", current_ + 1));
+                               + QString::fromStdString(frameFileName(info.completeBaseName().toStdString() + "-", core_.currentFrame() + 1));
     QString path =
         QFileDialog::getSaveFileName(this, tr("Save the frame as a PNG file"), suggestion, tr("PNG pictures (*.png)"));
     if (path.isEmpty())
@@ -690,10 +719,10 @@ void PlayerWindow::chooseSaveFrame()
 
 bool PlayerWindow::saveFrame(const QString& path)
 {
-    if (!file_)
+    if (!core_.hasFile())
         return false;
     std::vector<std::uint8_t> png;
-    if (!encodeFramePng(rgb_, png)) {
+    if (!encodeFramePng(core_.frame(), png)) {
         statusBar()->showMessage(tr("%1: cannot encode the picture").arg(path));
         return false;
     }
@@ -702,7 +731,7 @@ bool PlayerWindow::saveFrame(const QString& path)
         statusBar()->showMessage(shownPath(output.problem()));
         return false;
     }
-    statusBar()->showMessage(tr("Frame %1 saved as %2").arg(current_ + 1).arg(path));
+    statusBar()->showMessage(tr("Frame %1 saved as %2").arg(core_.currentFrame() + 1).arg(path));
     return true;
 }
 
@@ -725,4 +754,14 @@ void PlayerWindow::closeEvent(QCloseEvent* event)
 {
     pause();
     QMainWindow::closeEvent(event);
+}
+
+QString PlayerWindow::nameText() const
+{
+    return nameLabel_->isVisibleTo(this) ? nameLabel_->text() : QString();
+}
+
+QString PlayerWindow::comparedNameText() const
+{
+    return comparedNameLabel_->isVisibleTo(this) ? comparedNameLabel_->text() : QString();
 }

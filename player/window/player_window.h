@@ -1,10 +1,10 @@
 // Moxplay's window: the frame at a whole zoom over black, the controls
-// below it, and playback at 30 frames a second. With sound, the sound
-// output's clock drives the pictures; without a device, a steady clock does.
+// below it, and playback at 30 frames a second. The playback core keeps the
+// file, the frame and the clock; the window shows what it tells and hands
+// it the user's commands.
 #pragma once
 
-#include "frame_colours.h"
-#include "mox_reader.h"
+#include "playback_core.h"
 
 #include <QMainWindow>
 #include <QTimer>
@@ -14,13 +14,10 @@
 #include <optional>
 
 class FrameView;
-class PlaybackClock;
 class QAction;
 class QHBoxLayout;
 class QLabel;
 class QSlider;
-class SoundFeed;
-class SoundOutput;
 
 class PlayerWindow : public QMainWindow {
     Q_OBJECT
@@ -45,12 +42,12 @@ public:
     // status bar.
     bool saveFrame(const QString& path);
 
-    bool hasFile() const { return file_.has_value(); }
-    std::uint64_t currentFrame() const { return current_; }
-    std::uint64_t frameCount() const { return file_ ? file_->frames() : 0; }
-    bool isPlaying() const { return playing_; }
-    bool isLooping() const { return loop_; }
-    bool soundIsPlaying() const { return soundPlaying_; }
+    bool hasFile() const { return core_.hasFile(); }
+    std::uint64_t currentFrame() const { return core_.currentFrame(); }
+    std::uint64_t frameCount() const { return core_.frameCount(); }
+    bool isPlaying() const { return core_.isPlaying(); }
+    bool isLooping() const { return core_.isLooping(); }
+    bool soundIsPlaying() const { return core_.soundIsPlaying(); }
     int zoom() const;
     QString counterText() const;
     QString statusText() const;
@@ -60,6 +57,9 @@ public:
     QString layoutText() const;
     FrameView* view() const { return view_; }
     FrameView* comparedView() const { return comparedView_; }
+    QString nameText() const;
+    QString comparedNameText() const;
+    CompareView compareView() const { return core_.compareView(); }
     QSlider* slider() const { return slider_; }
 
     // The time of a frame count at 30 frames a second, "m:ss.mmm" (with the
@@ -86,6 +86,12 @@ public slots:
     void chooseSaveFrame();
     // Reads the file shown in the other layout, from the same frame.
     void switchLayout();
+    // With two files: their difference in one place, and back side by side.
+    void toggleDifference();
+    // With two files: A and B in turn in one place.
+    void flip();
+    // The frame at the device's own size (1×), and back to the zoom before.
+    void toggleDeviceSize();
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -98,32 +104,22 @@ private:
     int fittingZoom() const;
     int largestZoom() const;
     void fitToContents();
-    void showFrame(std::uint64_t frame);
-    void showComparedFrame(std::uint64_t frame);
+    void followCore();
+    void showFrame();
+    void showComparedFrame();
+    void showComparedFrameIn(FrameView& place);
+    void showViews();
+    void showCompareView(bool fit);
+    static QString nameOf(const MoxFile& file);
     void showTitle();
-    void startClock(std::uint64_t frame);
-    void stopSound();
-    void failFile(const QString& message);
+    void showPlaying();
+    void failFile(const FileLoss& loss);
     void showFileFacts();
-    bool reloadReplaced();
     void updateControls();
-    void sayOnce(bool& said, const QString& message);
 
-    std::unique_ptr<PlaybackClock> clock_;
-    std::unique_ptr<SoundOutput> sound_;
-    std::unique_ptr<SoundFeed> feed_;
-    std::optional<MoxFile> file_;
-    std::optional<MoxFile> compared_;
-
-    PictureBytes picture_{};
-    FrameRgb rgb_{};
-    std::uint64_t current_ = 0;
-    std::uint64_t anchor_ = 0;  // the frame the clock started at
-    bool playing_ = false;
-    bool soundPlaying_ = false;
-    bool loop_ = false;
-    bool saidSilent_ = false;
+    PlaybackCore core_;
     bool scrubbing_ = false;
+    int zoomBeforeDeviceSize_ = 0;
     bool wasPlaying_ = false;
     QTimer timer_;
 
@@ -146,5 +142,9 @@ private:
     QAction* saveAction_ = nullptr;
     QAction* closeAction_ = nullptr;
     QAction* layoutAction_ = nullptr;
-    std::optional<Layout> forcedLayout_;  // as the file was opened: none, told from it
+    QAction* differenceAction_ = nullptr;
+    QAction* flipAction_ = nullptr;
+    QAction* deviceSizeAction_ = nullptr;
+    QLabel* nameLabel_ = nullptr;          // over each side when two files are compared
+    QLabel* comparedNameLabel_ = nullptr;
 };

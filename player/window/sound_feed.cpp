@@ -3,17 +3,11 @@
 #include <cmath>
 #include <cstring>
 
-namespace {
-
-constexpr std::uint8_t kSilentSample = 128;
-
-}  // namespace
-
 SoundFeed::SoundFeed(MoxFile& file, std::uint64_t firstFrame, const QAudioFormat& format)
-    : file_(file), format_(format), nextFrame_(firstFrame)
+    : samples_(file, firstFrame), format_(format)
 {
-    before_ = nextSample();
-    after_ = nextSample();
+    before_ = samples_.next();
+    after_ = samples_.next();
     // Unbuffered: what is read is what the device gets, not 16 KiB ahead.
     open(QIODevice::ReadOnly | QIODevice::Unbuffered);
 }
@@ -31,23 +25,6 @@ qint64 SoundFeed::bytesAvailable() const
 {
     // Never runs dry: silence follows the last frame.
     return QIODevice::bytesAvailable() + 1024 * qint64{format_.bytesPerFrame()};
-}
-
-std::uint8_t SoundFeed::nextSample()
-{
-    if (inBlock_ == kSoundBlockSamples) {
-        if (readFailed_ || nextFrame_ >= file_.frames())
-            return kSilentSample;
-        if (!file_.readSound(nextFrame_, block_)) {
-            readFailed_ = true;
-            return kSilentSample;
-        }
-        ++nextFrame_;
-        inBlock_ = 0;
-    }
-    const std::uint8_t sample = sampleOfSoundWord(soundWordAt(block_.data() + 2 * inBlock_));
-    ++inBlock_;
-    return sample;
 }
 
 void SoundFeed::writeSample(char* out, double sample) const
@@ -94,7 +71,7 @@ qint64 SoundFeed::readData(char* data, qint64 maxSize)
         const std::uint64_t index = position / rate;
         while (at_ < index) {
             before_ = after_;
-            after_ = nextSample();
+            after_ = samples_.next();
             ++at_;
         }
         const double fraction = static_cast<double>(position % rate) / static_cast<double>(rate);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "mox_reader.h"
+#include "sound_samples.h"
 
 #include <QAudioFormat>
 #include <QIODevice>
@@ -25,22 +26,17 @@ public:
     static QAudioFormat nativeFormat();
 
     // False once a sound block could not be read; what follows is silence.
-    bool readFailed() const { return readFailed_; }
+    bool readFailed() const { return samples_.readFailed(); }
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override;
     qint64 writeData(const char*, qint64) override { return -1; }
 
 private:
-    std::uint8_t nextSample();
     void writeSample(char* out, double sample) const;
 
-    MoxFile& file_;
+    SoundSamples samples_;
     QAudioFormat format_;
-    std::uint64_t nextFrame_;
-    SoundBytes block_{};
-    std::uint32_t inBlock_ = kSoundBlockSamples;  // all used: read the next
-    bool readFailed_ = false;
 
     // Output frame n plays the sound at n * 30720 / rate input samples:
     // between input samples `at_` (before_) and `at_ + 1` (after_).

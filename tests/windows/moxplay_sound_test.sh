@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Moxplay's Windows sound output heard: under Wine, sound_output_test.exe
+# plays a .mox file's sound (a 960 Hz tone made by ffmpeg, packed by the
+# Linux build's Framepack) through waveOut; Wine's audio driver reaches a
+# PulseAudio server of the test's own with a null sink, whose monitor parec
+# records. The recording must hold the tone: loud, and 960 Hz by its
+# rising crossings of the middle level.
+#   tests/windows/moxplay_sound_test.sh [linux-build] [windows-build]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+linux=$(cd "${1:-$root/build}" && pwd)
+windows=$(cd "${2:-$root/build-windows}" && pwd)
+framepack=$linux/bin/Framepack
+player_exe=$windows/bin/sound_output_test.exe
+for program in "$framepack" "$player_exe"; do
+  [ -f "$program" ] || { echo "moxplay_sound_test: $program is missing; build it first" >&2; exit 1; }
+done
+
+work=$windows/moxplay-sound-test
+server=$work/server
+rm -rf "$work" && mkdir -p "$work" "$server"
+recorder=
+finish() {
+  [ -z "$recorder" ] || kill "$recorder" 2>/dev/null || true
+  "$root/player/tests/sound_server.sh" stop "$server" || true
+  wineserver -k 2>/dev/null || true
+  rm -rf "$work"
+}
+trap finish EXIT
+die() { echo "moxplay_sound_test: $*" >&2; exit 1; }
+
+export WINEPREFIX=$windows/wine-prefix WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+export TMPDIR=$windows/wine-tmp
+mkdir -p "$TMPDIR"
+"$root/tests/windows/wine_prefix.sh" "$WINEPREFIX"
+
+# Two seconds: 60 frames of a test picture and a 960 Hz tone at 30720 Hz.
+(
+  cd "$work"
+  ffmpeg -v error -f lavfi -i "testsrc2=size=96x64:rate=30:duration=2" -f image2 clip%05d.png
+  ffmpeg -v error -f lavfi -i "sine=frequency=960:sample_rate=30720:duration=2" -ac 1 -acodec pcm_u8 tone.wav
+  "$framepack" /VIDEO clip00001.png clip.mox tone.wav >/dev/null
+)
+[ "$(stat -c %s "$work/clip.mox")" -eq $((60 * 14336)) ] || die "clip.mox is not 60 video records"
+
+"$root/player/tests/sound_server.sh" start "$server"
+export PULSE_SERVER=unix:$server/native
+parec -d moxplay_test.monitor --raw --format=u8 --rate=30720 --channels=1 >"$work/heard.raw" &
+recorder=$!
+sleep 0.5
+played=$(cd "$work" && wine "$player_exe" clip.mox) || die "the player said: $played"
+echo "$played"
+sleep 0.3
+kill "$recorder"
+wait "$recorder" 2>/dev/null || true
+recorder=
+
+# The tone found in the recording: the rising crossings of the middle
+# level come 32 samples apart (960 Hz at 30720), most of them, and at
+# least half of the tone's 1920 are heard. How much of it is heard, and
+# its gaps (runs of 32 middle samples inside the sound), are printed: on
+# a loaded machine Wine's audio thread falls behind and parts go missing
+# (see docs/windows.md), which this does not yet hold against.
+od -An -v -tu1 -w1 "$work/heard.raw" | awk '
+  { s = $1; i = NR
+    if (s >= 136 || s <= 120) { if (!first) first = i; last = i }
+    if (prev != "" && prev < 128 && s >= 128) { if (at) apart[i - at]++; at = i; rising++ }
+    run = s == 128 ? run + 1 : 0
+    if (run == 32 && first) gaps++
+    prev = s }
+  END {
+    if (!first) { print "nothing heard"; exit 1 }
+    printf "heard %.3f s of sound, %d rising crossings (1920 played), %d of them 32 samples apart, %d gaps\n",
+           (last - first) / 30720, rising, apart[32], gaps
+    if (rising < 960 || apart[32] < rising * 0.9) exit 1
+  }' || die "the recording does not hold the tone"
+echo "moxplay_sound_test: passed"
