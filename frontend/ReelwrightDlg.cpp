@@ -4,6 +4,7 @@
 #include "SettingsDlg.h"
 #include "file_system.h"
 #include "path_syntax.h"
+#include "typed_path.h"
 
 #include <string>
 
@@ -88,9 +89,9 @@ void CReelwrightDlg::OnSysCommand(UINT nID, LPARAM lParam)
         CAboutDlg dlgAbout;
         dlgAbout.DoModal();
     } else if ((nID & 0xFFF0) == IDM_SETTINGS) {
-        CString moviePath;
-        m_moviePathEdit.GetWindowText(moviePath);
-        CSettingsDlg dlgSettings(moviePath, this);
+        CString typed;
+        m_moviePathEdit.GetWindowText(typed);
+        CSettingsDlg dlgSettings(MoviePathOf(typed), this);
         dlgSettings.DoModal();
     } else {
         CDialog::OnSysCommand(nID, lParam);
@@ -141,7 +142,7 @@ void CReelwrightDlg::OnBnClickedBrowse()
     // The dialog opens in the folder of the path in the box, when that is one.
     CString typed;
     m_moviePathEdit.GetWindowText(typed);
-    const CString folder = FolderOfPath(typed);
+    const CString folder = FolderOfPath(MoviePathOf(typed));
     if (!folder.IsEmpty() && IsDirectory(folder))
         dlg.m_ofn.lpstrInitialDir = folder.c_str();
     dlg.DoModal();
