@@ -135,10 +135,14 @@ void CReelwrightDlg::OnDropFiles(HDROP hDropInfo)
     DragFinish(hDropInfo);
 }
 
+#define MOVIE_PATTERNS u"*.mp4;*.avi;*.mpg;*.mpeg;*.mov;*.mkv;*.m4v;*.webm;*.wmv;*.ts;*.flv"
+
 void CReelwrightDlg::OnBnClickedBrowse()
 {
+    // One entry for every kind of movie ffmpeg reads, its patterns in its
+    // name, as the system's own programs show them.
     CFileDialog dlg(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
-                    u"movie file|*.mp4|movie file|*.avi|movie file|*.mpg|movie file|*.mpeg|全てのファイル|*.*||");
+                    u"movie file (" MOVIE_PATTERNS u")|" MOVIE_PATTERNS u"|全てのファイル (*.*)|*.*||");
     // The dialog opens in the folder of the path in the box, when that is one.
     CString typed;
     m_moviePathEdit.GetWindowText(typed);
