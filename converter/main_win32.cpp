@@ -2,6 +2,7 @@
 // path the ANSI code page cannot carry still names its file (ansi_arguments.h).
 #include "ansi_arguments.h"
 #include "console.h"
+#include "console_window.h"
 #include "converter_run.h"
 #include "win_file.h"
 
@@ -19,5 +20,8 @@ int wmain(int argc, wchar_t** argv)
     setPathCodePage(narrow.codePage);
     Console console(stdout);
     const CommandLine commandLine = parseCommandLine(narrow.arguments);
-    return runConverter(commandLine, console);
+    const int status = runConverter(commandLine, console);
+    console.flush();
+    holdOwnConsoleWindow(L"Framepack", argc <= 1);
+    return status;
 }

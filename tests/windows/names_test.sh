@@ -59,7 +59,7 @@ on_console() {  # $1: locale; $2: folder; the rest: the command
   shift 2
   local command
   printf -v command '%q ' "$@"
-  (cd "$folder" && LC_ALL=$locale TERM=xterm script -qec "wine $command" /dev/null) |
+  (cd "$folder" && LC_ALL=$locale TERM=xterm timeout 120 script -qec "wine $command" /dev/null </dev/null) |
     sed 's/\x1b\[[0-9;?]*[a-zA-Z]//g' | tr -d '\r'
 }
 shows() {  # $1: what was shown; $2: a text it must hold
@@ -180,6 +180,21 @@ for locale in $western $japanese; do
   shows "$shown" 'Moxplay: 映像 フォルダ\無い.mox: cannot open it' && pass ||
     fail "Moxplay --info of a missing file on a console ($locale): the path not as written (got: $(head -c 300 <<<"$shown"))"
 done
+
+# --- what Explorer shows of them -------------------------------------------------
+# The version block of each console program, as Explorer's Details read it.
+probe_exe=$windows/bin/dialog_probe.exe
+if [ -f "$probe_exe" ]; then
+  for program in Framepack Moxplay; do
+    details=$(wine "$probe_exe" version "$(winepath -w "$windows/bin/$program.exe")" 2>/dev/null | tr -d '\r')
+    for line in "FileVersion 1.0.1.0" "ProductVersion 1.0.1.0" "ProductName mox tools" "OriginalFilename $program.exe"; do
+      grep -qxF "$line" <<<"$details" && pass || fail "$program.exe's version block has no \"$line\" (got: $(tr '\n' '|' <<<"$details"))"
+    done
+    grep -q "^FileDescription $program: " <<<"$details" && pass || fail "$program.exe's version block describes no $program"
+  done
+else
+  fail "$probe_exe is missing: the version blocks cannot be read"
+fi
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
