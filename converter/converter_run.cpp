@@ -117,8 +117,7 @@ std::string whyNoFrame(int err)
 // Says what went wrong, after everything the console holds so far.
 int fail(Console& console, const std::string& what, const std::string& path, const std::string& why)
 {
-    console.flush();
-    std::fprintf(stderr, "Framepack: %s %s: %s\n", what.c_str(), path.c_str(), why.c_str());
+    console.problem("Framepack: " + what + " " + path + ": " + why + "\n");
     return kStatusFailed;
 }
 
@@ -187,7 +186,7 @@ std::string inputAtOutput(const std::string& outputPath, const std::string& fram
 // 0, or why it could not.
 int replaceOutput(const std::string& outputPath)
 {
-    if (DeleteFileA(outputPath.c_str()))
+    if (deletePath(outputPath.c_str()))
         return 0;
     const int err = lastFileError(outputPath.c_str());
     return err == ENOENT ? 0 : err;
@@ -196,13 +195,11 @@ int replaceOutput(const std::string& outputPath)
 // A first path without a frame number names one picture, the path with
 // ".png" added: for "s00005.png" that is "s00005.png.png", which the user
 // would never guess from the name alone.
-void explainFirstFrameName(const std::string& inputPath, const std::string& frameName)
+void explainFirstFrameName(Console& console, const std::string& inputPath, const std::string& frameName)
 {
-    std::fprintf(stderr,
-                 "Framepack: looked for %s, since %s holds no frame number 1: a sequence starts at "
-                 "frame 1 (clip0001.png, clip00001.png ...), and a path without that number names "
-                 "a single picture, with \".png\" added\n",
-                 frameName.c_str(), inputPath.c_str());
+    console.problem("Framepack: looked for " + frameName + ", since " + inputPath
+                    + " holds no frame number 1: a sequence starts at frame 1 (clip0001.png, clip00001.png ...), "
+                      "and a path without that number names a single picture, with \".png\" added\n");
 }
 
 }  // namespace
@@ -272,7 +269,7 @@ int runConverter(const CommandLine& commandLine, Console& console)
             fail(console, "cannot convert the first frame", frameName,
                  whyNoFrame(sizeError) + "; nothing was written");
             if (numbering.digitWidth == 0)
-                explainFirstFrameName(commandLine.inputPath, frameName);
+                explainFirstFrameName(console, commandLine.inputPath, frameName);
             return kStatusFailed;
         }
         console.text(texts::kConverting);

@@ -1,6 +1,6 @@
 #include "file_operations.h"
 
-#include <windows.h>
+#include "win_file.h"
 
 namespace {
 
@@ -29,8 +29,8 @@ FileIdentity identityOf(const char* path)
     // Opened for no access at all: that asks only for the file's facts, so
     // it neither waits for nor disturbs a program that holds the file
     // without sharing it. Folders open only with backup semantics.
-    QueryHandle file(CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                 nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    QueryHandle file(openPath(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS));
     if (file.get() == INVALID_HANDLE_VALUE)
         return {};
     BY_HANDLE_FILE_INFORMATION facts{};

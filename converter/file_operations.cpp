@@ -27,8 +27,7 @@ private:
 
 HANDLE openForReading(const char* path)
 {
-    return CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    return openPath(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
 }
 
 // The 32-bit size of an open file; 0 for a file of 4 GiB or more, with
@@ -95,8 +94,7 @@ std::uint32_t readWholeFile(const char* path, void* buffer, std::uint32_t capaci
 
 bool writeFileAt(const char* path, std::uint32_t position, const void* data, std::uint32_t size)
 {
-    FileHandle file(CreateFileA(path, GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    FileHandle file(openPath(path, GENERIC_WRITE, 0, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL));
     if (!file.valid())
         return failWith(path, false);
     const bool atEnd = position == kEndOfFile;

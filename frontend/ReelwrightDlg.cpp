@@ -4,6 +4,7 @@
 #include "SettingsDlg.h"
 #include "file_system.h"
 #include "path_syntax.h"
+#include "typed_path.h"
 
 #include <string>
 
@@ -88,9 +89,9 @@ void CReelwrightDlg::OnSysCommand(UINT nID, LPARAM lParam)
         CAboutDlg dlgAbout;
         dlgAbout.DoModal();
     } else if ((nID & 0xFFF0) == IDM_SETTINGS) {
-        CString moviePath;
-        m_moviePathEdit.GetWindowText(moviePath);
-        CSettingsDlg dlgSettings(moviePath, this);
+        CString typed;
+        m_moviePathEdit.GetWindowText(typed);
+        CSettingsDlg dlgSettings(MoviePathOf(typed), this);
         dlgSettings.DoModal();
     } else {
         CDialog::OnSysCommand(nID, lParam);
@@ -134,14 +135,18 @@ void CReelwrightDlg::OnDropFiles(HDROP hDropInfo)
     DragFinish(hDropInfo);
 }
 
+#define MOVIE_PATTERNS u"*.mp4;*.avi;*.mpg;*.mpeg;*.mov;*.mkv;*.m4v;*.webm;*.wmv;*.ts;*.flv"
+
 void CReelwrightDlg::OnBnClickedBrowse()
 {
+    // One entry for every kind of movie ffmpeg reads, its patterns in its
+    // name, as the system's own programs show them.
     CFileDialog dlg(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
-                    u"movie file|*.mp4|movie file|*.avi|movie file|*.mpg|movie file|*.mpeg|全てのファイル|*.*||");
+                    u"movie file (" MOVIE_PATTERNS u")|" MOVIE_PATTERNS u"|全てのファイル (*.*)|*.*||");
     // The dialog opens in the folder of the path in the box, when that is one.
     CString typed;
     m_moviePathEdit.GetWindowText(typed);
-    const CString folder = FolderOfPath(typed);
+    const CString folder = FolderOfPath(MoviePathOf(typed));
     if (!folder.IsEmpty() && IsDirectory(folder))
         dlg.m_ofn.lpstrInitialDir = folder.c_str();
     dlg.DoModal();

@@ -10,6 +10,7 @@
 #include "job_commands.h"
 #include "job_paths.h"
 #include "job_settings.h"
+#include "typed_path.h"
 #include "file_system.h"
 #include "job_window.h"
 #include "settings_store.h"
@@ -104,8 +105,9 @@ Next PackTheFrames(CWnd& owner, CJobWindow& job, WorkLock& lock, const JobPaths&
 
 void CReelwrightDlg::OnBnClickedConvert()
 {
-    CString moviePath;
-    m_moviePathEdit.GetWindowText(moviePath);
+    CString typed;
+    m_moviePathEdit.GetWindowText(typed);
+    const CString moviePath = MoviePathOf(typed);
     const CString programPath = GetModuleFileName();
 
     if (!HoldsFolder(moviePath)) {

@@ -2,21 +2,135 @@
 // into "\r\n". Moxplay's texts, and what it writes to standard output, are
 // to be the same bytes as on Linux, so the three streams are put in binary
 // mode as the program starts, before main reads or writes anything.
+//
+// Its texts are UTF-8, the names in them as the user wrote them
+// (program_arguments.h). Into a file or a pipe they go as those bytes; a
+// console shows bytes in its own code page (932, 1252...), where UTF-8
+// comes out garbled, so a console gets them as UTF-16 through the console
+// itself, which shows them whatever its code page.
 #include <cstdio>
 #include <fcntl.h>
 #include <io.h>
+#include <iostream>
+#include <optional>
+#include <streambuf>
+#include <string>
+#include <windows.h>
 
 namespace {
 
-struct BinaryStandardStreams {
-    BinaryStandardStreams()
+HANDLE consoleOf(DWORD stream)
+{
+    const HANDLE handle = GetStdHandle(stream);
+    DWORD mode = 0;
+    if (handle == INVALID_HANDLE_VALUE || handle == nullptr || !GetConsoleMode(handle, &mode))
+        return nullptr;
+    return handle;
+}
+
+// How many bytes at the end of text begin a UTF-8 character that is not
+// whole yet: they wait for the rest.
+std::size_t unfinishedTail(const std::string& text)
+{
+    for (std::size_t back = 1; back <= 3 && back <= text.size(); ++back) {
+        const auto byte = static_cast<unsigned char>(text[text.size() - back]);
+        if ((byte & 0xC0) == 0x80)
+            continue;  // a continuation byte: look further back
+        const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+        return length > back ? back : 0;
+    }
+    return 0;
+}
+
+// A stream buffer that shows UTF-8 text in a console window.
+class ConsoleBuffer : public std::streambuf {
+public:
+    explicit ConsoleBuffer(HANDLE console) : console_(console) {}
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        if (traits_type::eq_int_type(c, traits_type::eof()))
+            return traits_type::not_eof(c);
+        pending_ += traits_type::to_char_type(c);
+        if (pending_.size() >= 4096)
+            show();
+        return c;
+    }
+
+    std::streamsize xsputn(const char* text, std::streamsize count) override
+    {
+        pending_.append(text, static_cast<std::size_t>(count));
+        if (pending_.size() >= 4096 || pending_.find('\n') != std::string::npos)
+            show();
+        return count;
+    }
+
+    int sync() override
+    {
+        show();
+        return 0;
+    }
+
+private:
+    void show()
+    {
+        const std::size_t whole = pending_.size() - unfinishedTail(pending_);
+        if (whole == 0)
+            return;
+        const int size = static_cast<int>(whole);
+        const int length = MultiByteToWideChar(CP_UTF8, 0, pending_.data(), size, nullptr, 0);
+        std::wstring wide(static_cast<std::size_t>(length), L'\0');
+        MultiByteToWideChar(CP_UTF8, 0, pending_.data(), size, wide.data(), length);
+        const wchar_t* at = wide.data();
+        std::size_t left = wide.size();
+        while (left > 0) {
+            DWORD written = 0;
+            const DWORD piece = left < 8192 ? static_cast<DWORD>(left) : 8192;
+            if (!WriteConsoleW(console_, at, piece, &written, nullptr) || written == 0)
+                break;
+            at += written;
+            left -= written;
+        }
+        pending_.erase(0, whole);
+    }
+
+    HANDLE console_;
+    std::string pending_;
+};
+
+struct StandardStreams {
+    StandardStreams()
     {
         ::_setmode(::_fileno(stdin), _O_BINARY);
         ::_setmode(::_fileno(stdout), _O_BINARY);
         ::_setmode(::_fileno(stderr), _O_BINARY);
+        if (HANDLE console = consoleOf(STD_OUTPUT_HANDLE)) {
+            out.emplace(console);
+            outBefore = std::cout.rdbuf(&*out);
+        }
+        if (HANDLE console = consoleOf(STD_ERROR_HANDLE)) {
+            err.emplace(console);
+            errBefore = std::cerr.rdbuf(&*err);
+        }
     }
+    // The run time flushes the streams once more after this is gone.
+    ~StandardStreams()
+    {
+        std::cout.flush();
+        std::cerr.flush();
+        if (out)
+            std::cout.rdbuf(outBefore);
+        if (err)
+            std::cerr.rdbuf(errBefore);
+    }
+
+    std::optional<ConsoleBuffer> out;
+    std::optional<ConsoleBuffer> err;
+    std::streambuf* outBefore = nullptr;
+    std::streambuf* errBefore = nullptr;
 };
 
-const BinaryStandardStreams binaryStandardStreams;
+const StandardStreams standardStreams;
 
 }  // namespace

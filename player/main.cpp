@@ -2,6 +2,7 @@
 // started only when the window is wanted.
 #include "command_line.h"
 #include "console_commands.h"
+#include "program_arguments.h"
 
 #include <iostream>
 #include <string>
@@ -11,7 +12,7 @@ int runWindow(int argc, char** argv, const Invocation& invocation);
 
 int main(int argc, char** argv)
 {
-    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    const std::vector<std::string> arguments = programArguments(argc, argv);
     const ParsedCommandLine parsed = parseCommandLine(arguments);
     if (!parsed.invocation) {
         std::cerr << "Moxplay: " << parsed.problem << "\n(Moxplay --help tells how it is used)\n";

@@ -5,8 +5,8 @@
 // that set (console_posix.cpp); in a Windows console, whatever its code
 // page, as UTF-16 through the console itself (console_win32.cpp). Paths and
 // other bytes that come from outside are written as they are to files and
-// pipes; a Windows console is given them as text of the ANSI code page,
-// which they are.
+// pipes; a Windows console is given them as text of the code page the
+// run's paths are in (win_file.h), which is what they are.
 #pragma once
 
 #include <cstdio>
@@ -24,6 +24,9 @@ public:
 
     void text(std::string_view cp932Text);
     void verbatim(std::string_view bytes);
+    // A line for standard error, after everything standard output holds:
+    // plain text and paths, which a Windows console shows as it shows paths.
+    void problem(std::string_view bytes);
     void flush();
 
     bool converts() const { return display_ != nullptr; }

@@ -89,6 +89,12 @@ void Console::verbatim(std::string_view bytes)
     std::fwrite(bytes.data(), 1, bytes.size(), out_);
 }
 
+void Console::problem(std::string_view bytes)
+{
+    flush();
+    std::fwrite(bytes.data(), 1, bytes.size(), stderr);
+}
+
 void Console::flush()
 {
     std::fflush(out_);

@@ -1,4 +1,5 @@
 #include "console.h"
+#include "win_file.h"
 
 #include <string>
 #include <windows.h>
@@ -75,9 +76,19 @@ void Console::verbatim(std::string_view bytes)
         std::fwrite(bytes.data(), 1, bytes.size(), out_);
         return;
     }
-    // Paths are text of the ANSI code page, as the program was given them.
+    // Paths are text of the run's code page, as the program was given them.
     flush();
-    writeConsole(display_->console, wideOf(bytes, CP_ACP));
+    writeConsole(display_->console, wideOf(bytes, pathCodePage()));
+}
+
+void Console::problem(std::string_view bytes)
+{
+    flush();
+    if (HANDLE console = consoleBehind(stderr)) {
+        writeConsole(console, wideOf(bytes, pathCodePage()));
+        return;
+    }
+    std::fwrite(bytes.data(), 1, bytes.size(), stderr);
 }
 
 void Console::flush()

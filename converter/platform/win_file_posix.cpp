@@ -229,6 +229,17 @@ BOOL CloseHandle(HANDLE object)
     return rc == 0 ? TRUE : FALSE;
 }
 
+HANDLE openPath(const char* path, DWORD desiredAccess, DWORD shareMode, DWORD creationDisposition,
+                DWORD flagsAndAttributes)
+{
+    return CreateFileA(path, desiredAccess, shareMode, nullptr, creationDisposition, flagsAndAttributes, nullptr);
+}
+
+BOOL deletePath(const char* path)
+{
+    return DeleteFileA(path);
+}
+
 BOOL DeleteFileA(LPCSTR fileName)
 {
     // A file that another handle holds is not deleted. Files we may not

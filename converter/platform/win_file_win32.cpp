@@ -3,14 +3,29 @@
 #include "win_file.h"
 
 #include <cerrno>
+#include <string>
 
 namespace {
+
+// Set once, before the run begins; CP_ACP is what the A calls would take.
+UINT codePageOfPaths = CP_ACP;
+
+std::wstring widePath(const char* path)
+{
+    const int size = static_cast<int>(std::char_traits<char>::length(path));
+    if (size == 0)
+        return {};
+    const int length = MultiByteToWideChar(codePageOfPaths, 0, path, size, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(codePageOfPaths, 0, path, size, wide.data(), length);
+    return wide;
+}
 
 bool isFolder(const char* path)
 {
     if (path == nullptr)
         return false;
-    const DWORD attributes = GetFileAttributesA(path);
+    const DWORD attributes = GetFileAttributesW(widePath(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
@@ -53,4 +68,32 @@ int lastFileError(const char* path)
     default:
         return EIO;
     }
+}
+
+void setPathCodePage(UINT codePage)
+{
+    codePageOfPaths = codePage;
+}
+
+UINT pathCodePage()
+{
+    return codePageOfPaths;
+}
+
+// The A calls, but by the wide name: the same file for a path of the ANSI
+// code page, and any file for one in UTF-8.
+HANDLE openPath(const char* path, DWORD desiredAccess, DWORD shareMode, DWORD creationDisposition,
+                DWORD flagsAndAttributes)
+{
+    if (codePageOfPaths == CP_ACP)
+        return CreateFileA(path, desiredAccess, shareMode, nullptr, creationDisposition, flagsAndAttributes, nullptr);
+    return CreateFileW(widePath(path).c_str(), desiredAccess, shareMode, nullptr, creationDisposition,
+                       flagsAndAttributes, nullptr);
+}
+
+BOOL deletePath(const char* path)
+{
+    if (codePageOfPaths == CP_ACP)
+        return DeleteFileA(path);
+    return DeleteFileW(widePath(path).c_str());
 }

@@ -26,8 +26,11 @@ CString RefusalOfPlaces(const JobPaths& paths)
         return Naming(u"The work folder \"temp\" is a file, not a folder", paths.workFolder);
     if (const int error = WriteErrorOf(paths.workFolder); error != 0)
         return NamingWithCause(u"The work folder cannot be written to", paths.workFolder, error);
-    // The frames' names are the longest the job makes (.mox.part is as long).
-    if (!NameFitsIn(workFolderThere ? paths.workFolder : paths.movieFolder, paths.baseName + u"00001.png"))
+    // The frames' paths are the longest the job makes (.mox.part's name is
+    // as long, in the shorter movie folder). They are measured in the work
+    // folder also before the first job has made it: Windows counts the
+    // whole path, "\\temp" included.
+    if (!NameFitsIn(paths.workFolder, paths.baseName + u"00001.png"))
         return Naming(u"The movie's name is too long for the frames' names on this file system",
                       FirstFramePath(paths));
     // Renaming over it would work, but the user protected it.

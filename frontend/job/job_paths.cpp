@@ -10,13 +10,15 @@ CString ProgramFolderOf(const CString& programPath)
 
 CString BaseNameOf(const CString& moviePath)
 {
+    // The extension is looked for in the file's own name only: a '.' in a
+    // folder's name (v1.2/clip) is no extension of the movie.
     CString baseName = moviePath;
-    const int lastDot = baseName.ReverseFind(u'.');
-    if (lastDot >= 0)
-        baseName = baseName.Left(lastDot);
     const int lastSlash = baseName.ReverseFind(FolderSeparator());
     if (lastSlash >= 0)
         baseName = baseName.Mid(lastSlash + 1);
+    const int lastDot = baseName.ReverseFind(u'.');
+    if (lastDot >= 0)
+        baseName = baseName.Left(lastDot);
     return baseName;
 }
 

@@ -21,8 +21,9 @@ struct JobPaths {
 // The program file's path cut before its last '/'; unchanged when it holds none.
 CString ProgramFolderOf(const CString& programPath);
 
-// The movie path cut before its last '.' (anywhere in the path, folders
-// included), then only what follows the last '/' of what remains.
+// The movie file's own name (what follows the last '/'), cut before its
+// last '.': only the last extension goes, and a '.' in a folder's name is
+// not taken for one.
 CString BaseNameOf(const CString& moviePath);
 
 // A movie path is taken only when it holds a '/'.

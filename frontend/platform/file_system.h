@@ -72,5 +72,7 @@ CString FinalTargetOf(const CString& path);
 int WriteErrorOf(const CString& path);
 
 // Whether a file of this name can be made in the folder: false when the
-// name is longer than the folder's file system allows.
+// name, or on Windows the whole path, is longer than the folder's file
+// system allows. The folder need not exist yet: the nearest folder above
+// it that does tells the file system.
 bool NameFitsIn(const CString& folder, const CString& name);

@@ -230,10 +230,24 @@ int WriteErrorOf(const CString& path)
 
 bool NameFitsIn(const CString& folder, const CString& name)
 {
-    errno = 0;
-    const long longest = ::pathconf(NativePath(folder).c_str(), _PC_NAME_MAX);
-    // -1 without an error: the file system sets no limit.
-    return longest < 0 || NativePath(name).size() <= static_cast<std::size_t>(longest);
+    std::string place = NativePath(folder);
+    for (;;) {
+        errno = 0;
+        const long longest = ::pathconf(place.c_str(), _PC_NAME_MAX);
+        // -1 without an error: the file system sets no limit.
+        if (longest >= 0 || errno == 0)
+            return longest < 0 || NativePath(name).size() <= static_cast<std::size_t>(longest);
+        if (errno != ENOENT || place == "." || place == "/")
+            return true;
+        // Not made yet: its file system is the one of the folder above.
+        const std::size_t slash = place.find_last_of('/');
+        if (slash == std::string::npos)
+            place = ".";
+        else if (slash == 0)
+            place = "/";
+        else
+            place.resize(slash);
+    }
 }
 
 CString ErrorText(int error)

@@ -14,3 +14,6 @@ bool IsAbsolutePath(const CString& path)
 }
 
 const char16_t* ProgramFileSuffix() { return u".exe"; }
+
+// Explorer hands out paths in double quotes only, which the job takes off.
+CString PathOfPastedForm(const CString& text) { return text; }

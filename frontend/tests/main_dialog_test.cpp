@@ -157,8 +157,8 @@ TEST_F(MainDialog, BrowsePutsTheChosenFileIntoThePathBox)
             QTest::keyClick(nameBox, Qt::Key_Return);
         });
         QTest::mouseClick(control(dlg, IDC_BROWSE), Qt::LeftButton);
-        EXPECT_EQ(types, QStringList({"movie file", "movie file", "movie file", "movie file",
-                                      QStringLiteral("全てのファイル")}));
+        EXPECT_EQ(types, QStringList({"movie file (*.mp4;*.avi;*.mpg;*.mpeg;*.mov;*.mkv;*.m4v;*.webm;*.wmv;*.ts;*.flv)",
+                                      QStringLiteral("全てのファイル (*.*)")}));
         EXPECT_EQ(pathBox()->text(), movie);
     });
 }

@@ -1,5 +1,5 @@
-// The output file's system side on Windows. Paths arrive in the ANSI code
-// page, as the program's arguments do, and go to the system's wide calls;
+// The output file's system side on Windows. Paths arrive in UTF-8, as the
+// program's arguments do (program_arguments.h), and go to the system's wide calls;
 // the bytes go through WriteFile, so nothing is translated on the way.
 #include "output_file.h"
 #include "output_target.h"
@@ -14,18 +14,18 @@ namespace {
 
 std::wstring widened(const std::string& path)
 {
-    const int length = MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), nullptr, 0);
+    const int length = MultiByteToWideChar(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), nullptr, 0);
     std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), wide.data(), length);
+    MultiByteToWideChar(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), wide.data(), length);
     return wide;
 }
 
 std::string narrowed(const std::wstring& path)
 {
-    const int length = WideCharToMultiByte(CP_ACP, 0, path.data(), static_cast<int>(path.size()), nullptr, 0,
+    const int length = WideCharToMultiByte(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), nullptr, 0,
                                            nullptr, nullptr);
     std::string narrow(static_cast<std::size_t>(length), '\0');
-    WideCharToMultiByte(CP_ACP, 0, path.data(), static_cast<int>(path.size()), narrow.data(), length, nullptr,
+    WideCharToMultiByte(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), narrow.data(), length, nullptr,
                         nullptr);
     return narrow;
 }

@@ -11,6 +11,16 @@
 
 namespace {
 
+// Paths are UTF-8, as Moxplay's arguments on Windows are; the system takes
+// them by their wide names.
+std::wstring widened(const std::string& path)
+{
+    const int length = MultiByteToWideChar(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), wide.data(), length);
+    return wide;
+}
+
 struct FileKey {
     bool known = false;
     DWORD volume = 0;
@@ -32,7 +42,7 @@ FileKey keyOfPath(const std::string& path)
 {
     // Opened for no access: only the file's facts are asked for, so a
     // program that holds the file without sharing it is not disturbed.
-    const HANDLE named = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+    const HANDLE named = CreateFileW(widened(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (named == INVALID_HANDLE_VALUE)
         return {};
@@ -48,7 +58,7 @@ HANDLE systemHandleOf(int fd)
 
 bool isFolder(const std::string& path)
 {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const DWORD attributes = GetFileAttributesW(widened(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
@@ -89,7 +99,7 @@ std::variant<OpenedFile, std::string> openRegularFile(const std::string& path)
     // permission; the folder is named as such.
     if (isFolder(path))
         return path + ": is a folder, not a .mox file";
-    FileHandle handle(::_open(path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT));
+    FileHandle handle(::_wopen(widened(path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT));
     if (handle.get() < 0)
         return path + ": cannot open it: " + std::strerror(errno);
     const HANDLE file = systemHandleOf(handle.get());

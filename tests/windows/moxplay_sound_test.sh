@@ -29,11 +29,7 @@ finish() {
 trap finish EXIT
 die() { echo "moxplay_sound_test: $*" >&2; exit 1; }
 
-export WINEPREFIX=$windows/wine-prefix WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-export TMPDIR=$windows/wine-tmp
-mkdir -p "$TMPDIR"
-"$root/tests/windows/wine_prefix.sh" "$WINEPREFIX"
+. "$root/tests/windows/wine_env.sh" "$windows" moxplay-sound
 
 # Two seconds: 60 frames of a test picture and a 960 Hz tone at 30720 Hz.
 (

@@ -11,7 +11,7 @@
 # (defaults build/ and build-windows/, as tests/windows/run_tests.sh). The
 # Linux build's Framepack makes the reference .mox from ffmpeg's own split of
 # the movie; without one, Framepack.exe under Wine does. Wine runs in the
-# suite's own prefix and server, build-windows/wine-reelwright/ (wine_env.sh).
+# suite's own prefix and server, build-windows/wine-prefixes/reelwright/ (wine_env.sh).
 #
 # The screenshots of the dialogs and the job window go into
 # build-windows/screenshots/; with UPDATE_SCREENSHOTS=1 they also replace the
@@ -278,7 +278,8 @@ case_browse() {
   # The filter box of the Open dialog is control 0x470.
   local filters
   filters=$(probe items Open 1136 | sed -n 's/^item //p' | paste -sd '|')
-  [ "$filters" = "movie file|movie file|movie file|movie file|全てのファイル" ] || fail "the filters are $filters"
+  [ "$filters" = "movie file (*.mp4;*.avi;*.mpg;*.mpeg;*.mov;*.mkv;*.m4v;*.webm;*.wmv;*.ts;*.flv)|全てのファイル (*.*)" ] ||
+    fail "the filters are $filters"
   xdotool type --delay 20 "$(windows_path "$folder/pick.mp4")"
   xdotool key Return
   wait_gone Open || fail "the Open dialog stayed"
@@ -513,6 +514,113 @@ case_settings() {
   rm -f "$conf"
 }
 
+# --- names and paths as a user gives them -------------------------------------
+
+# Reelwright.exe started with the code page of a locale (en_US.UTF-8: 1252,
+# a Western Windows; ja_JP.UTF-8: 932).
+start_reelwright_in() {
+  local locale=$1 folder=$2
+  (cd "$folder" && LC_ALL=$locale exec wine Reelwright.exe >/dev/null 2>&1) &
+  reelwright=$!
+  dialog=$(wait_window Reelwright) || { fail "the dialog did not show"; return 1; }
+  xdotool windowfocus --sync "$dialog"
+}
+
+# A Japanese movie in a Japanese folder converts on a Western and on a
+# Japanese Windows, the .mox byte for byte the Linux job's: the frames, the
+# sound track and the output all carry the movie's name.
+case_japanese_names() {
+  local locale=$1
+  current="japanese names $locale"
+  local folder="$work/movies/$locale/動画 フォルダ"
+  rm -rf "$work/movies/$locale"
+  make_movie "$folder/夏の 映画.mp4" 160x90 2
+  reference_mox "$folder/夏の 映画.mp4" "$work/reference-$locale"
+  start_reelwright_in "$locale" "$work/program" || return
+  paste_path "$folder/夏の 映画.mp4"
+  xdotool key Return
+  local box
+  box=$(wait_box 120) || { fail "no message after Convert"; end_reelwright; return; }
+  [ "$box" = "Reelwright|コンバートが終了しました(Converte finished)" ] || fail "Convert ended with \"$box\""
+  cmp -s "$folder/夏の 映画.mox" "$work/reference-$locale/clip.mox" || fail "夏の 映画.mox differs from the Linux Framepack's (or is missing)"
+  [ -f "$folder/temp/夏の 映画00060.png" ] && [ -f "$folder/temp/夏の 映画.wav" ] ||
+    fail "the frames and the sound track are not in the work folder under the movie's name"
+  end_reelwright
+}
+
+# Explorer's "Copy as path" gives the path in double quotes; a movie without
+# an extension in a folder with a dot is named after itself, not the folder.
+case_quoted_path_in_dotted_folder() {
+  current="quoted path in v1.2"
+  local folder="$work/movies/v1.2"
+  rm -rf "$folder"
+  make_movie "$folder/clip.mp4" 160x90 2
+  mv "$folder/clip.mp4" "$folder/clip"
+  reference_mox "$folder/clip" "$work/reference-quoted"
+  start_reelwright "$work/program" || return
+  probe copy "\"$(windows_path "$folder/clip")\"" &
+  local copier=$!
+  sleep 1.5
+  click_client "$dialog" 240 47
+  xdotool key ctrl+a ctrl+v
+  wait "$copier"
+  xdotool key Return
+  local box
+  box=$(wait_box 120) || { fail "no message after Convert"; end_reelwright; return; }
+  [ "$box" = "Reelwright|コンバートが終了しました(Converte finished)" ] || fail "Convert ended with \"$box\""
+  cmp -s "$folder/clip.mox" "$work/reference-quoted/clip.mox" || fail "v1.2\\clip.mox differs from the Linux Framepack's (or is missing)"
+  [ -e "$folder/v1.mox" ] && fail "the .mox is named after the folder: v1.mox"
+  end_reelwright
+}
+
+# A movie path of 251 characters in a folder without temp: its frames'
+# paths would be 261 characters, past what Framepack.exe opens. The job is
+# turned away before anything runs, and no temp is made.
+case_long_path_without_work_folder() {
+  current="long path without temp"
+  local folder="$work/movies/long"
+  rm -rf "$folder" && mkdir -p "$folder"
+  local windows_folder name_length base
+  windows_folder=$(windows_path "$folder")
+  name_length=$((251 - ${#windows_folder} - 1 - 4))
+  base=$(printf 'm%.0s' $(seq "$name_length"))
+  make_movie "$folder/$base.mp4" 160x90 1
+  local movie_path="$windows_folder\\$base.mp4"
+  [ "${#movie_path}" = 251 ] || { fail "the movie path is ${#movie_path} characters, not 251"; return; }
+  start_reelwright "$work/program" || return
+  paste_path "$folder/$base.mp4"
+  xdotool key Return
+  local box
+  box=$(wait_box 60) || { fail "no message after Convert"; end_reelwright; return; }
+  [ "$box" = "Error|The movie's name is too long for the frames' names on this file system: \"$windows_folder\\temp\\${base}00001.png\"" ] ||
+    fail "Convert ended with \"${box:0:200}\""
+  [ -e "$folder/temp" ] && fail "the work folder was made: $(ls -A "$folder/temp" | head -3 | tr '\n' ' ')"
+  xdotool key Return
+  end_reelwright
+}
+
+# Framepack.exe and Moxplay.exe started as from Explorer, in a console
+# window of their own: they say what they are and wait for a key, where the
+# window used to flash and close.
+case_console_window_of_its_own() {
+  local program=$1
+  current="$program in a console window of its own"
+  local folder="$work/console-$program"
+  rm -rf "$folder" && mkdir -p "$folder" && cp "$bin/$program.exe" "$folder/"
+  (cd "$folder" && exec wine wineconsole "$program.exe" >/dev/null 2>&1) &
+  local started=$! window
+  window=$(wait_window ".*$program.*") || { fail "no console window showed"; wineserver -k; wait "$started"; return; }
+  sleep 2
+  if ! xdotool search --onlyvisible --name ".*$program.*" >/dev/null 2>&1; then
+    fail "the window closed by itself"
+  else
+    xdotool windowfocus --sync "$window" key Return
+    wait_gone ".*$program.*" || fail "a key did not close the window"
+  fi
+  wineserver -k 2>/dev/null
+  wait "$started" 2>/dev/null
+}
+
 case_layout
 case_tab_order
 case_enter_and_esc
@@ -525,6 +633,12 @@ case_cancel
 case_cancel_cleanup
 case_missing_ffmpeg
 case_settings
+case_japanese_names en_US.UTF-8
+case_japanese_names ja_JP.UTF-8
+case_quoted_path_in_dotted_folder
+case_long_path_without_work_folder
+case_console_window_of_its_own Framepack
+case_console_window_of_its_own Moxplay
 
 if [ "$failures" -gt 0 ]; then
   echo "reelwright_test: $failures failure(s)"

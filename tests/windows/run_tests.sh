@@ -8,7 +8,7 @@
 # Japanese on a console, a Japanese folder converting on a Western Windows.
 # Moxplay.exe's --info, --frames and --sound must give Moxplay's bytes.
 # Wine runs in a prefix and a server of these tests' own,
-# build-windows/wine-cases/ (wine_env.sh).
+# build-windows/wine-prefixes/cases/ (wine_env.sh).
 # Ends with "N passed, N failed"; the status is 1 when any case failed.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)

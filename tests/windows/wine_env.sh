@@ -1,7 +1,7 @@
 # Sourced by each Wine suite: . tests/windows/wine_env.sh WINDOWS-BUILD SUITE
 #
 # Gives the suite a Wine prefix and a Wine server of its own, in
-# WINDOWS-BUILD/wine-SUITE/. Wine finds its server by the prefix and by
+# WINDOWS-BUILD/wine-prefixes/SUITE/. Wine finds its server by the prefix and by
 # TMPDIR (Debian's Wine keeps the server's socket in a folder it makes
 # there). The suites end their server with `wineserver -k`, between cases
 # and at the end; a program that another suite had running in that same
@@ -14,7 +14,7 @@
 # and no menu builder, which would put the prefix's programs into the
 # desktop's menus in the user's home; the prefix itself is made, with its
 # fonts, by wine_prefix.sh.
-wine_home=$1/wine-$2
+wine_home=$1/wine-prefixes/$2
 mkdir -p "$wine_home/tmp"
 exec 9>"$wine_home/lock"
 if ! flock -n 9; then

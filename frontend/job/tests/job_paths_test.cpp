@@ -30,9 +30,16 @@ const DerivationCase kDerivations[] = {
      u"/movies/temp/clip00001.png", u"/movies/clip.mox"},
     // The root: "/" is appended to the empty folder, and the joining '/' doubles it.
     {"root", u"/clip.mp4", u"clip", u"/", u"//temp", u"//temp/clip.wav", u"//temp/clip00001.png", u"//clip.mox"},
-    // The last '.' of the whole path cuts, even inside a folder's name.
-    {"dot_in_folder", u"/my.movies/clip", u"my", u"/my.movies", u"/my.movies/temp", u"/my.movies/temp/my.wav",
-     u"/my.movies/temp/my00001.png", u"/my.movies/my.mox"},
+    // A '.' in a folder's name is no extension of a movie without one.
+    {"dot_in_folder", u"/my.movies/clip", u"clip", u"/my.movies", u"/my.movies/temp", u"/my.movies/temp/clip.wav",
+     u"/my.movies/temp/clip00001.png", u"/my.movies/clip.mox"},
+    {"version_folder", u"/movies/v1.2/clip", u"clip", u"/movies/v1.2", u"/movies/v1.2/temp",
+     u"/movies/v1.2/temp/clip.wav", u"/movies/v1.2/temp/clip00001.png", u"/movies/v1.2/clip.mox"},
+    {"dots_in_folder_and_name", u"/a.b/c.d/my.clip.mp4", u"my.clip", u"/a.b/c.d", u"/a.b/c.d/temp",
+     u"/a.b/c.d/temp/my.clip.wav", u"/a.b/c.d/temp/my.clip00001.png", u"/a.b/c.d/my.clip.mox"},
+    // A hidden-style name keeps only what its last '.' leaves.
+    {"dot_folder_only_extension", u"/x.y/.mp4", u"", u"/x.y", u"/x.y/temp", u"/x.y/temp/.wav",
+     u"/x.y/temp/00001.png", u"/x.y/.mox"},
     {"only_last_extension", u"/movies/my.clip.mp4", u"my.clip", u"/movies", u"/movies/temp",
      u"/movies/temp/my.clip.wav", u"/movies/temp/my.clip00001.png", u"/movies/my.clip.mox"},
     // A relative folder of one level holds no '/': one is appended.

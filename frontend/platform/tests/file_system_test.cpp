@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <set>
+#include <unistd.h>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -186,6 +188,36 @@ TEST(ToolChecks, WantRegularExecutableFiles)
         EXPECT_EQ(IsRegularFile(path), row.regular) << row.name;
         EXPECT_EQ(IsExecutableFile(path), row.executable) << row.name;
     }
+}
+
+// The work folder of a first job is not there yet: its file system is the
+// one of the movie folder above it, whose limit still holds.
+TEST(NameFitsIn, MeasuresAFolderNotMadeYetOnTheFileSystemAbove)
+{
+    TempDir root;
+    errno = 0;
+    const long longest = ::pathconf(root.path().c_str(), _PC_NAME_MAX);
+    if (longest < 0)
+        GTEST_SKIP() << "the temporary folder's file system sets no limit on names";
+    const auto limit = static_cast<std::size_t>(longest);
+    struct Row {
+        const char* name;
+        fs::path folder;
+        std::size_t length;
+        bool fits;
+    };
+    const Row rows[] = {
+        {"there, at the limit", root.path(), limit, true},
+        {"there, past it", root.path(), limit + 1, false},
+        {"one level not made, at the limit", root.path() / "temp", limit, true},
+        {"one level not made, past it", root.path() / "temp", limit + 1, false},
+        {"two levels not made, past it", root.path() / "a" / "temp", limit + 1, false},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(NameFitsIn(PathFromNative(row.folder.string()), PathFromNative(std::string(row.length, 'n'))),
+                  row.fits)
+            << row.name;
+    EXPECT_FALSE(fs::exists(root.path() / "temp")) << "the check makes nothing";
 }
 
 }  // namespace

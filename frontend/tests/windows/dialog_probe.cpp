@@ -16,6 +16,7 @@
 //   dialog_probe.exe windows          each visible top-level window: "window TITLE"
 //   dialog_probe.exe boxes            each message box: "box TITLE|TEXT"
 //   dialog_probe.exe copy TEXT        puts the text on the clipboard
+//   dialog_probe.exe version FILE     the program file's version texts
 // Output is UTF-8. Exit status 1 when the window is not there.
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -25,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <string>
 
 namespace {
@@ -53,6 +55,40 @@ std::wstring ClassOf(HWND window)
     wchar_t buffer[256] = {};
     ::GetClassNameW(window, buffer, 256);
     return buffer;
+}
+
+// A program file's version block: "FileVersion 1.0.1.0" and so on, a line
+// for each of its texts, as Explorer's Details show them.
+int PrintVersion(const wchar_t* path)
+{
+    DWORD ignored = 0;
+    const DWORD size = ::GetFileVersionInfoSizeW(path, &ignored);
+    if (size == 0)
+        return 1;
+    std::string block(size, '\0');
+    if (!::GetFileVersionInfoW(path, 0, size, block.data()))
+        return 1;
+    struct Translation {
+        WORD language;
+        WORD codePage;
+    };
+    Translation* translations = nullptr;
+    UINT length = 0;
+    if (!::VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translations),
+                          &length)
+        || length < sizeof(Translation))
+        return 1;
+    for (const wchar_t* key : {L"FileDescription", L"FileVersion", L"ProductName", L"ProductVersion",
+                               L"OriginalFilename"}) {
+        wchar_t query[128];
+        std::swprintf(query, 128, L"\\StringFileInfo\\%04x%04x\\%ls", translations->language,
+                      translations->codePage, key);
+        wchar_t* value = nullptr;
+        UINT valueLength = 0;
+        if (::VerQueryValueW(block.data(), query, reinterpret_cast<void**>(&value), &valueLength) && valueLength > 0)
+            std::printf("%s %s\n", Utf8(key).c_str(), Utf8(value).c_str());
+    }
+    return 0;
 }
 
 HWND FindTopLevel(const wchar_t* title)
@@ -196,6 +232,8 @@ int wmain(int argc, wchar_t** argv)
     const std::wstring command = argv[1];
     if (command == L"copy")
         return Copy(argv[2]);
+    if (command == L"version")
+        return PrintVersion(argv[2]);
     HWND dialog = FindTopLevel(argv[2]);
     if (dialog == nullptr)
         return 1;

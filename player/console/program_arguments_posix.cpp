@@ -1,0 +1,6 @@
+#include "program_arguments.h"
+
+std::vector<std::string> programArguments(int argc, char** argv)
+{
+    return std::vector<std::string>(argv + 1, argv + argc);
+}
