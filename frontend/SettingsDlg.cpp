@@ -161,18 +161,19 @@ void CSettingsDlg::OnHScroll(UINT nSBCode, UINT, CScrollBar* pScrollBar)
     UpdatePreview();
 }
 
-// Once the movie's length is known the slider spans it, a page a tenth of it.
+// Once the movie's length is known the slider spans it, a page a tenth of
+// it, with the handle at the first frame's moment. From then on the handle
+// is the user's alone: a frame made while a drag is under way must not move
+// it from under the pointer.
 void CSettingsDlg::ShowMomentOnSlider()
 {
     const std::optional<int> last = m_preview != nullptr ? m_preview->LastMoment() : std::nullopt;
-    if (!last)
+    if (!last || m_sliderSpansMovie)
         return;
-    if (!m_sliderSpansMovie) {
-        m_slider.SetRange(0, *last, TRUE);
-        m_slider.SetPageSize(std::max(1, (*last + 1) / 10));
-        m_sliderSpansMovie = true;
-    }
+    m_slider.SetRange(0, *last, TRUE);
+    m_slider.SetPageSize(std::max(1, (*last + 1) / 10));
     m_slider.SetPos(m_preview->Moment());
+    m_sliderSpansMovie = true;
 }
 
 LRESULT CSettingsDlg::OnPreviewDue(WPARAM, LPARAM)
