@@ -21,11 +21,11 @@ constexpr const char16_t* kNoMovie = u"動画がありません(No movie)";
 constexpr const char16_t* kNoFrame = u"フレームを作れません(No frame)";
 constexpr const char16_t* kMakingFrame = u"フレームを作っています(Making the frame)...";
 
-// "動画の3/10の所(3/10 into the movie)"
-CString FrameShownText(int tenths)
+// "動画の0:01.5の所(0:01.5 into the movie)"
+CString FrameShownText(int moment)
 {
-    const CString n(std::u16string(1, char16_t(u'0' + tenths)));
-    return u"動画の" + n + u"/10の所(" + n + u"/10 into the movie)";
+    const CString at = MomentText(moment);
+    return u"動画の" + at + u"の所(" + at + u" into the movie)";
 }
 
 int FramingButton(Framing framing)
@@ -58,7 +58,11 @@ CSettingsDlg::CSettingsDlg(const CString& moviePath, CWnd* pParent) : CDialog(ID
 
 CSettingsDlg::~CSettingsDlg() = default;
 
-void CSettingsDlg::DoDataExchange(CDataExchange* pDX) { CDialog::DoDataExchange(pDX); }
+void CSettingsDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_PREVIEW_SLIDER, m_slider);
+}
 
 // The first preview is made once the dialog shows, so that the tools it
 // runs never hold up the dialog's opening.
@@ -77,13 +81,14 @@ BEGIN_MESSAGE_MAP(CSettingsDlg, CDialog)
     ON_BN_CLICKED(IDC_LEVELS_ROUND, &CSettingsDlg::OnChoiceChanged)
     ON_BN_CLICKED(IDC_LEVELS_DITHER, &CSettingsDlg::OnChoiceChanged)
     ON_BN_CLICKED(IDC_LEVELS_BLUE_NOISE, &CSettingsDlg::OnChoiceChanged)
-    ON_BN_CLICKED(IDC_PREVIEW_EARLIER, &CSettingsDlg::OnEarlier)
-    ON_BN_CLICKED(IDC_PREVIEW_LATER, &CSettingsDlg::OnLater)
+    ON_WM_HSCROLL()
 END_MESSAGE_MAP()
 
 BOOL CSettingsDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    // The slider spans the movie once the first frame has told its length.
+    m_slider.SetRange(0, 0);
     ShowSettings(SettingsFromText(ReadSettingsFile()));
     if (HoldsFolder(m_moviePath))
         m_preview = std::make_unique<JobPreview>(JobPathsOf(GetModuleFileName(), m_moviePath), GetCurrentDirectory());
@@ -133,16 +138,42 @@ JobSettings CSettingsDlg::ChosenSettings() const
 
 void CSettingsDlg::OnChoiceChanged() { UpdatePreview(); }
 
-// A step through the movie takes the frame anew: ffmpeg cuts it once more.
-void CSettingsDlg::OnEarlier() { StepThroughMovie(-1); }
-void CSettingsDlg::OnLater() { StepThroughMovie(+1); }
-
-void CSettingsDlg::StepThroughMovie(int step)
+// A new place in the movie takes the frame anew: ffmpeg cuts it once more.
+// A drag would run it for every pixel the handle passes, so on the way the
+// note only says where the handle is, and the frame is made where it is
+// let go; each move by a key or a click ends at once.
+void CSettingsDlg::OnHScroll(UINT nSBCode, UINT, CScrollBar* pScrollBar)
 {
-    if (m_preview == nullptr)
+    if (pScrollBar == nullptr || pScrollBar->GetSafeHwnd() != m_slider.GetSafeHwnd() || m_preview == nullptr
+        || !m_sliderSpansMovie)
         return;
-    m_preview->SetTenths(m_preview->Tenths() + step);
+    if (nSBCode == TB_THUMBTRACK) {
+        ShowNote(FrameShownText(m_slider.GetPos()));
+        return;
+    }
+    if (nSBCode != TB_ENDTRACK)
+        return;
+    if (m_slider.GetPos() == m_preview->Moment() && m_preview->Ready()) {
+        ShowNote(FrameShownText(m_preview->Moment()));
+        return;
+    }
+    m_preview->SetMoment(m_slider.GetPos());
     UpdatePreview();
+}
+
+// Once the movie's length is known the slider spans it, a page a tenth of
+// it, with the handle at the first frame's moment. From then on the handle
+// is the user's alone: a frame made while a drag is under way must not move
+// it from under the pointer.
+void CSettingsDlg::ShowMomentOnSlider()
+{
+    const std::optional<int> last = m_preview != nullptr ? m_preview->LastMoment() : std::nullopt;
+    if (!last || m_sliderSpansMovie)
+        return;
+    m_slider.SetRange(0, *last, TRUE);
+    m_slider.SetPageSize(std::max(1, (*last + 1) / 10));
+    m_slider.SetPos(m_preview->Moment());
+    m_sliderSpansMovie = true;
 }
 
 LRESULT CSettingsDlg::OnPreviewDue(WPARAM, LPARAM)
@@ -168,10 +199,11 @@ void CSettingsDlg::UpdatePreview()
         m_previewShown = m_preview != nullptr && m_preview->Update(ChosenSettings());
     } while (m_changedMeanwhile);
     m_updating = false;
+    ShowMomentOnSlider();
     if (m_preview == nullptr)
         ShowNote(kNoMovie);
     else if (m_previewShown)
-        ShowNote(FrameShownText(m_preview->Tenths()));
+        ShowNote(FrameShownText(m_preview->Moment()));
     else
         ShowNote(kNoFrame);
     Invalidate();

@@ -1,8 +1,8 @@
 // CSettingsDlg: the picture and sound settings of the jobs, from the window
 // menu. A preview shows one frame of the movie in the path box as the
 // display will show it under the settings chosen, large and at the
-// display's own size, at a tenth of the movie that Earlier and Later move;
-// OK keeps the settings for every later job, in this run and the next ones.
+// display's own size, at a moment of the movie that a slider over its
+// length picks (a tenth into it at first); OK keeps the settings for every later job, in this run and the next ones.
 #pragma once
 
 #include "mfc.h"
@@ -36,8 +36,7 @@ protected:
 
     afx_msg void OnPaint();
     afx_msg void OnChoiceChanged();
-    afx_msg void OnEarlier();
-    afx_msg void OnLater();
+    afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
     afx_msg LRESULT OnPreviewDue(WPARAM, LPARAM);
 
     DECLARE_MESSAGE_MAP()
@@ -46,10 +45,12 @@ private:
     void ShowSettings(const JobSettings& settings);
     void UpdatePreview();
     void ShowNote(const CString& text);
-    void StepThroughMovie(int step);
+    void ShowMomentOnSlider();
 
     CString m_moviePath;
     std::unique_ptr<JobPreview> m_preview;  // none without a movie path
+    CSliderCtrl m_slider;                    // over the movie, in tenths of a second
+    bool m_sliderSpansMovie = false;         // the movie's length is known and set
     bool m_previewShown = false;
     bool m_updating = false;
     bool m_changedMeanwhile = false;

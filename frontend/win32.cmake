@@ -42,7 +42,7 @@ add_executable(ffmpeg_stand_in tests/windows/ffmpeg_stand_in.cpp)
 target_link_options(ffmpeg_stand_in PRIVATE -municode)
 add_executable(dialog_probe tests/windows/dialog_probe.cpp)
 target_link_options(dialog_probe PRIVATE -municode)
-target_link_libraries(dialog_probe PRIVATE gdi32 version)
+target_link_libraries(dialog_probe PRIVATE mox_format gdi32 version)
 
 # ToolProcess against the real CreateProcessW, the C run time's splitting
 # and job objects, run under Wine by tests/windows/reelwright_test.sh.

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <clocale>
 #include <functional>
 #include <map>
@@ -548,4 +550,49 @@ TEST_F(ConverterRun, LevelStepOptionsReachEveryFrame)
     EXPECT_NE(file("t.mox"), file("r.mox"));
     EXPECT_NE(file("r.mox"), file("d.mox"));
     EXPECT_NE(file("d.mox"), file("b.mox"));
+}
+
+// A grey ramp packed by Framepack /BLUENOISE shows no coloured dots: in every
+// pixel red and green (5 bits) take the same level, and blue (6 bits) is
+// within one of its own levels of the grey they show, as the display widens
+// the levels (level x 63 / 31 in blue's levels). The ramps run across the
+// frame, down it, through every value at every place of the tile's rows,
+// and across a picture wider than the frame, whose middle 96 columns it keeps.
+TEST_F(ConverterRun, BlueNoiseShowsAGreyRampGrey)
+{
+    struct Ramp {
+        const char* name;
+        std::uint32_t width;
+        int (*value)(std::uint32_t x, std::uint32_t y);
+    };
+    const Ramp ramps[] = {
+        {"across", 96, [](std::uint32_t x, std::uint32_t) { return int(x * 255 / 95); }},
+        {"down", 96, [](std::uint32_t, std::uint32_t y) { return int(y * 255 / 63); }},
+        {"every value", 96, [](std::uint32_t x, std::uint32_t y) { return int((x + 96 * y) % 256); }},
+        {"slow", 96, [](std::uint32_t x, std::uint32_t y) { return int((x + 96 * y) * 255 / 6143); }},
+        {"wider", 160, [](std::uint32_t x, std::uint32_t y) { return int((x * 3 + y * 5) % 256); }},
+    };
+    for (const Ramp& ramp : ramps) {
+        SCOPED_TRACE(ramp.name);
+        frame("ramp00001.png", rgbImage(ramp.width, 64, [&](std::uint32_t x, std::uint32_t y) {
+                  const auto v = static_cast<std::uint16_t>(ramp.value(x, y));
+                  return std::array<std::uint16_t, 3>{v, v, v};
+              }));
+        ASSERT_EQ(run({"/bluenoise", "ramp00001.png", "ramp.mox"}).status, 0);
+        const std::vector<std::uint8_t> record = file("ramp.mox");
+        ASSERT_EQ(record.size(), kFrameRecordSize);
+        int coloured = 0;
+        for (std::size_t i = 0; i < record.size(); i += 2) {
+            const int word = record[i] << 8 | record[i + 1];
+            const int red = word & 0x1F, green = word >> 11, blue = word >> 5 & 0x3F;
+            const int greyShown = red << 3 | red >> 2;
+            if (red != green || std::abs(blue * 255 - greyShown * 63) > 255) {
+                if (++coloured <= 5)
+                    ADD_FAILURE() << "pixel " << i / 2 << ": red " << red << ", green " << green << ", blue " << blue;
+            }
+        }
+        EXPECT_EQ(coloured, 0);
+        fs::remove(dir / "ramp00001.png");
+        fs::remove(dir / "ramp.mox");
+    }
 }

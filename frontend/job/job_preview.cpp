@@ -4,6 +4,7 @@
 #include "tool_process.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -40,6 +41,26 @@ std::optional<double> DurationIn(std::string_view output)
     if (std::sscanf(text.c_str(), "%u:%u:%lf", &hours, &minutes, &seconds) != 3)
         return std::nullopt;
     return hours * 3600.0 + minutes * 60.0 + seconds;
+}
+
+CString MomentText(int tenthsOfSecond)
+{
+    const int tenths = std::max(0, tenthsOfSecond);
+    const int seconds = tenths / 10;
+    char text[32];
+    if (seconds >= 3600)
+        std::snprintf(text, sizeof text, "%d:%02d:%02d.%d", seconds / 3600, seconds / 60 % 60, seconds % 60,
+                      tenths % 10);
+    else
+        std::snprintf(text, sizeof text, "%d:%02d.%d", seconds / 60, seconds % 60, tenths % 10);
+    return CString(std::u16string(text, text + std::char_traits<char>::length(text)));
+}
+
+int LastMomentOf(double durationSeconds)
+{
+    if (!(durationSeconds > 0))
+        return 0;
+    return std::max(0, static_cast<int>(std::ceil(durationSeconds * 10 - 1e-6)) - 1);
 }
 
 ToolCommand MovieReportCommand(const JobPaths& paths, const CString& currentFolder)
@@ -101,23 +122,36 @@ bool JobPreview::Update(const JobSettings& settings)
 {
     if (folder_.path().IsEmpty() || !IsRegularFile(LocalPathOf(paths_.moviePath, currentFolder_)))
         return false;
-    // A step through the movie while ffmpeg ran leaves the pictures of the
+    LearnDuration();
+    // A move through the movie while ffmpeg ran leaves the pictures of the
     // place before it; the dialog asks again, and they are cut anew.
     if (!Ready()) {
-        const int tenths = tenths_;
-        if (!Split(tenths))
+        const int moment = Moment();
+        if (!Split(moment))
             return false;
-        splitAt_ = tenths;
+        splitAt_ = moment;
     }
     return Pack(settings);
 }
 
-void JobPreview::SetTenths(int tenths)
+int JobPreview::Moment() const
 {
-    tenths_ = std::clamp(tenths, 0, kLastTenth);
+    if (chosen_)
+        return *chosen_;
+    return duration_ ? std::min(static_cast<int>(std::lround(*duration_)), LastMomentOf(*duration_)) : 0;
 }
 
-bool JobPreview::Split(int tenths)
+void JobPreview::SetMoment(int tenthsOfSecond)
+{
+    chosen_ = std::clamp(tenthsOfSecond, 0, LastMoment().value_or(tenthsOfSecond < 0 ? 0 : tenthsOfSecond));
+}
+
+std::optional<int> JobPreview::LastMoment() const
+{
+    return duration_ ? std::optional<int>(LastMomentOf(*duration_)) : std::nullopt;
+}
+
+void JobPreview::LearnDuration()
 {
     if (!duration_) {
         std::string report;
@@ -126,8 +160,14 @@ bool JobPreview::Split(int tenths)
                 report.append(text);
         });
         duration_ = DurationIn(report).value_or(0.0);
+        if (chosen_)
+            chosen_ = std::min(*chosen_, LastMomentOf(*duration_));
     }
-    const double seconds = *duration_ * tenths / 10.0;
+}
+
+bool JobPreview::Split(int tenthsOfSecond)
+{
+    const double seconds = tenthsOfSecond / 10.0;
     if (RunTool(PreviewFramesCommand(paths_, currentFolder_, seconds, folder_.path()), [](std::string_view) {}) != 0)
         return false;
     for (int k = 0; k < kPreviewPictures; ++k)

@@ -1,5 +1,5 @@
 // What the Settings dialog shows: one frame of the movie in the path box, at
-// a tenth of its length or another tenth the user steps to, as the display
+// a tenth of its length or another moment the user picks, as the display
 // will show it under the chosen settings. ffmpeg cuts the frame out with the frames step's own filter and
 // Framepack packs it with the job's own option, so the preview is the job's
 // frame, word for word; the .mox record is then widened as the display
@@ -42,8 +42,12 @@ ToolCommand PreviewFramesCommand(const JobPaths& paths, const CString& currentFo
 ToolCommand PreviewPackCommand(const JobPaths& paths, const JobSettings& settings, const CString& picture,
                                const CString& mox);
 
-// The last tenth a frame can be taken at: 9/10 into the movie.
-constexpr int kLastTenth = 9;
+// A moment of the movie, in tenths of a second from its start, as the
+// Settings dialog names it: "0:00.3", "1:05.0", "1:02:03.4".
+CString MomentText(int tenthsOfSecond);
+// The last moment a frame can be taken at in a movie of that length: the
+// last whole tenth of a second before its end.
+int LastMomentOf(double durationSeconds);
 
 class JobPreview {
 public:
@@ -54,22 +58,28 @@ public:
     // False when there is no frame to show (no movie, a tool failed).
     bool Update(const JobSettings& settings);
     // Whether ffmpeg has cut the pictures, so that Update needs Framepack alone.
-    bool Ready() const { return splitAt_ == tenths_; }
-    // Where in the movie the frame is taken, in tenths of its length, 0 to
-    // 9 (1 at first); a new place needs ffmpeg again at the next Update.
-    int Tenths() const { return tenths_; }
-    void SetTenths(int tenths);
+    bool Ready() const { return splitAt_.has_value() && splitAt_ == Moment(); }
+    // Where in the movie the frame is taken, in tenths of a second: a tenth
+    // of its length until one is chosen; a new place needs ffmpeg again at
+    // the next Update.
+    int Moment() const;
+    // Taken into 0 to LastMoment once the movie's length is known.
+    void SetMoment(int tenthsOfSecond);
+    // The last moment there is, once the first Update has learnt the
+    // movie's length.
+    std::optional<int> LastMoment() const;
     const FrameRgb& frame() const { return frame_; }
 
 private:
-    bool Split(int tenths);
+    void LearnDuration();
+    bool Split(int tenthsOfSecond);
     bool Pack(const JobSettings& settings);
 
     JobPaths paths_;
     CString currentFolder_;
     TemporaryFolder folder_;
     std::optional<double> duration_;       // the movie's length, once known
-    int tenths_ = 1;                       // where the frame is taken
+    std::optional<int> chosen_;            // where the user put the frame
     std::optional<int> splitAt_;           // where the pictures there were taken
     FrameRgb frame_{};
 };

@@ -105,6 +105,15 @@ protected:                                                    \
          return reinterpret_cast<LRESULT>(MFC_TARGET(t).OnQueryDragIcon());       \
      }},
 
+// A trackbar of the window moved (controls.h): the code of the move, the
+// position for TB_THUMBTRACK and TB_THUMBPOSITION, and the control.
+#define ON_WM_HSCROLL()                                                           \
+    {WM_HSCROLL, 0, 0, [](CCmdTarget& t, WPARAM w, LPARAM l) -> LRESULT {         \
+         MFC_TARGET(t).OnHScroll(LOWORD(w), HIWORD(w),                            \
+                                 MFC_TARGET(t).GetDlgItemOfHandle(reinterpret_cast<HWND>(l))); \
+         return 0;                                                                \
+     }},
+
 #define ON_WM_DROPFILES()                                                         \
     {WM_DROPFILES, 0, 0, [](CCmdTarget& t, WPARAM w, LPARAM) -> LRESULT {         \
          MFC_TARGET(t).OnDropFiles(reinterpret_cast<HDROP>(w));                   \

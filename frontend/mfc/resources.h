@@ -10,8 +10,9 @@
 namespace mfc {
 
 // The predefined window classes of dialog controls; the style picks the kind
-// within a class (push button, check box, text, icon).
-enum class ControlClass { Button, Edit, Static };
+// within a class (push button, check box, text, icon). Trackbar is the
+// common control "msctls_trackbar32".
+enum class ControlClass { Button, Edit, Static, Trackbar };
 
 struct DialogItemTemplate {
     ControlClass windowClass;

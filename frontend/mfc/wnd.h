@@ -12,6 +12,11 @@
 #include <vector>
 
 class CMenu;
+class CWnd;
+
+// The layer has no scroll bars of its own: what sends WM_HSCROLL is a
+// trackbar, and OnHScroll gets it as the window it is.
+using CScrollBar = CWnd;
 
 class CRect : public RECT {
 public:
@@ -43,6 +48,11 @@ public:
     void GetWindowText(CString& text) const;
     void SetWindowText(const CString& text);
     CWnd* GetDlgItem(int nID) const;
+    // The ID of this window as a control of a dialog; 0 for none.
+    int GetDlgCtrlID() const;
+    // The control of this window that has that handle, as GetDlgItem gives
+    // it; null for none.
+    CWnd* GetDlgItemOfHandle(HWND hWnd) const;
     // Checks the radio button nIDCheckButton of the run from nIDFirstButton
     // to nIDLastButton and clears the others; the checked one's ID, or 0.
     void CheckRadioButton(int nIDFirstButton, int nIDLastButton, int nIDCheckButton);

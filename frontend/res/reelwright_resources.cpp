@@ -36,7 +36,7 @@ constexpr DialogItemTemplate mainDialogItems[] = {
 // The dialog paints the frame itself into the two areas that no control
 // covers (SettingsDlg.cpp): large, each pixel a square, above; at the
 // display's own size, one screen pixel a pixel, below it, beside the note
-// and the buttons that step through the movie by tenths.
+// and the slider that picks the moment over the movie's length.
 constexpr DialogItemTemplate settingsItems[] = {
     {ControlClass::Button, IDC_STATIC, u"画面の合わせ方(Framing)", 0, 7, 7, 180, 62, child | BS_GROUPBOX},
     {ControlClass::Button, IDC_FRAMING_CROP, u"高さ64・中央96列(64 high, middle 96 wide)", 0, 14, 19, 168, 10,
@@ -66,9 +66,8 @@ constexpr DialogItemTemplate settingsItems[] = {
      child | BS_AUTOCHECKBOX | WS_TABSTOP},
     {ControlClass::Static, IDC_STATIC, u"プレビュー(Preview)", 0, 194, 7, 196, 10, child | SS_LEFT | WS_GROUP},
     {ControlClass::Static, IDC_PREVIEW_NOTE, u"", 0, 266, 155, 124, 28, child | SS_LEFT | WS_GROUP},
-    {ControlClass::Button, IDC_PREVIEW_EARLIER, u"前へ(Earlier)", 0, 266, 185, 60, 13,
-     child | BS_PUSHBUTTON | WS_GROUP | WS_TABSTOP},
-    {ControlClass::Button, IDC_PREVIEW_LATER, u"後へ(Later)", 0, 330, 185, 60, 13, child | BS_PUSHBUTTON | WS_TABSTOP},
+    {ControlClass::Trackbar, IDC_PREVIEW_SLIDER, u"", 0, 262, 183, 130, 15,
+     child | TBS_HORZ | TBS_NOTICKS | WS_GROUP | WS_TABSTOP},
     {ControlClass::Button, IDOK, u"OK", 0, 286, 202, 50, 14, child | BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP},
     {ControlClass::Button, IDCANCEL, u"取消(Cancel)", 0, 340, 202, 50, 14, child | BS_PUSHBUTTON | WS_TABSTOP},
 };

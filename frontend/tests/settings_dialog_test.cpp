@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
+#include <QSlider>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -243,28 +244,48 @@ TEST_F(SettingsDialog, ThePreviewIsTheJobsFrameForEveryChoice)
     });
 }
 
-// Later and Earlier step through the movie by tenths: two tenths in is the
-// job's frame 19 (0.6 s), and back at one tenth frame 10 again.
-TEST_F(SettingsDialog, ThePreviewStepsThroughTheMovie)
+// The slider spans the 3 s movie in tenths of a second (0 to 2.9 s): each
+// move by a key makes the job's frame of that moment (frame 1 at 0 s, a
+// frame every 1/30 s), and the note names the moment. A page is a tenth of
+// the movie.
+TEST_F(SettingsDialog, TheSliderPicksTheMomentOfThePreview)
 {
+    struct Move {
+        Qt::Key key;
+        const char* frame;
+        const char16_t* note;
+        int position;
+    };
+    const Move moves[] = {
+        {Qt::Key_End, "clip00088.png", u"0:02.9 into the movie", 29},
+        {Qt::Key_Home, "clip00001.png", u"0:00.0 into the movie", 0},
+        {Qt::Key_Right, "clip00004.png", u"0:00.1 into the movie", 1},
+        {Qt::Key_PageUp, "clip00013.png", u"0:00.4 into the movie", 4},
+    };
     TempDir jobDir;
     CSettingsDlg dlg(Movie());
     runModal(dlg, [&] {
         ASSERT_TRUE(Eventually([&] { return dlg.PreviewFrame() != nullptr; }));
+        auto* slider = qobject_cast<QSlider*>(control(dlg, IDC_PREVIEW_SLIDER));
+        ASSERT_NE(slider, nullptr);
+        EXPECT_EQ(slider->minimum(), 0);
+        EXPECT_EQ(slider->maximum(), 29);
+        EXPECT_EQ(slider->value(), 3);
         Click(dlg, IDC_FRAMING_FILL);
         Click(dlg, IDC_LEVELS_BLUE_NOISE);
         JobSettings settings;
         settings.framing = Framing::Fill;
         settings.levels = PictureLevels::BlueNoise;
         const auto* note = qobject_cast<QLabel*>(control(dlg, IDC_PREVIEW_NOTE));
-        Click(dlg, IDC_PREVIEW_LATER);
-        ASSERT_NE(dlg.PreviewFrame(), nullptr);
-        EXPECT_TRUE(*dlg.PreviewFrame() == JobFrameOf(dir / "clip.mp4", settings, jobDir.path(), "clip00019.png"));
-        EXPECT_TRUE(note->text().contains(u"2/10 into the movie")) << note->text().toStdString();
-        Click(dlg, IDC_PREVIEW_EARLIER);
-        ASSERT_NE(dlg.PreviewFrame(), nullptr);
-        EXPECT_TRUE(*dlg.PreviewFrame() == JobFrameOf(dir / "clip.mp4", settings, jobDir.path()));
-        EXPECT_TRUE(note->text().contains(u"1/10 into the movie")) << note->text().toStdString();
+        for (const Move& move : moves) {
+            SCOPED_TRACE(move.frame);
+            slider->setFocus();
+            QTest::keyClick(slider, move.key);
+            EXPECT_EQ(slider->value(), move.position);
+            ASSERT_NE(dlg.PreviewFrame(), nullptr);
+            EXPECT_TRUE(*dlg.PreviewFrame() == JobFrameOf(dir / "clip.mp4", settings, jobDir.path(), move.frame));
+            EXPECT_TRUE(note->text().contains(QString::fromStdU16String(move.note))) << note->text().toStdString();
+        }
     });
 }
 
@@ -315,6 +336,6 @@ TEST_F(SettingsDialog, TheNoteSaysTheFrameIsBeingMade)
             EXPECT_TRUE(note->text().contains(u"Making the frame")) << note->text().toStdString();
         }
         ASSERT_TRUE(Eventually([&] { return dlg.PreviewFrame() != nullptr; }));
-        EXPECT_TRUE(note->text().contains(u"1/10 into the movie")) << note->text().toStdString();
+        EXPECT_TRUE(note->text().contains(u"0:00.3 into the movie")) << note->text().toStdString();
     });
 }

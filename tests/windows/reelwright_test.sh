@@ -482,8 +482,6 @@ case_settings() {
   local settings
   settings=$(wait_window '設定\(Settings\)') || { fail "the window menu's s opened no Settings dialog"; end_reelwright; return; }
   sleep 1
-  # The dialog as a user sees it, for the README.
-  screenshot "$settings" reelwright-exe-settings.png
   # ディザ(Ordered dither) is control 1017: clicked at its left end, on its circle.
   local x y w h
   read -r _ _ _ x y w h _ <<<"$(probe controls '設定(Settings)' "MS UI Gothic" 9 | grep '^control 1017 ')"
@@ -621,6 +619,66 @@ case_console_window_of_its_own() {
   wait "$started" 2>/dev/null
 }
 
+# The frame the Settings preview shows at that moment under the default
+# settings: ffmpeg's cut there with the frames step's filter, packed by
+# Framepack into FOLDER/frame.mox.
+preview_reference() {
+  local movie=$1 seconds=$2 folder=$3
+  rm -rf "$folder" && mkdir -p "$folder"
+  ffmpeg -loglevel error -nostdin -ss "$seconds" -i "$movie" -vf scale=-1:64 -frames:v 1 "$folder/frame00001.png"
+  if [ -x "$linux_build/bin/Framepack" ]; then
+    "$linux_build/bin/Framepack" "$folder/frame00001.png" "$folder/frame.mox" >/dev/null
+  else
+    (cd "$folder" && wine "$bin/Framepack.exe" frame00001.png frame.mox >/dev/null 2>&1)
+  fi
+}
+
+# Whether the Settings dialog shows the frame of FOLDER/frame.mox, once the
+# tools have made it (30 s at most).
+settings_shows() {
+  local folder=$1
+  for _ in $(seq 60); do
+    probe shows '設定(Settings)' "$(windows_path "$folder/frame.mox")" >/dev/null && return 0
+    sleep 0.5
+  done
+  return 1
+}
+
+# The Settings dialog's slider (control 1022, a trackbar) spans the 3 s
+# movie in tenths of a second; moved to 15 by the message a drag let go
+# there sends, the preview shows the frame ffmpeg cuts at 1.5 s, and the
+# note says where that is.
+case_settings_slider() {
+  current=settings_slider
+  local folder="$work/movies/slider"
+  rm -rf "$folder"
+  make_movie "$folder/clip.mp4" 160x90 3
+  preview_reference "$folder/clip.mp4" 0.300 "$work/preview-first"
+  preview_reference "$folder/clip.mp4" 1.500 "$work/preview-moved"
+  start_reelwright "$work/program" || return
+  paste_path "$folder/clip.mp4"
+  click_client "$dialog" 150 95 3
+  sleep 0.5
+  xdotool key s
+  local settings
+  settings=$(wait_window '設定\(Settings\)') || { fail "no Settings dialog"; end_reelwright; return; }
+  grep -q '^control 1022 msctls_trackbar32 ' <<<"$(probe controls '設定(Settings)' "MS UI Gothic" 9)" ||
+    fail "the Settings dialog has no trackbar 1022"
+  settings_shows "$work/preview-first" || fail "the preview is not the frame a tenth into the movie"
+  local moved
+  moved=$(probe trackbar '設定(Settings)' 1022 15)
+  [ "$moved" = "position 15" ] || fail "the trackbar took: $moved"
+  settings_shows "$work/preview-moved" || fail "the preview is not the frame at 1.5 s"
+  grep -qx 'text 1021 動画の0:01.5の所(0:01.5 into the movie)' <<<"$(probe texts '設定(Settings)')" ||
+    fail "the note says: $(probe texts '設定(Settings)' | grep '^text 1021 ')"
+  # The dialog as a user sees it, for the README: the frame at 1.5 s.
+  screenshot "$settings" reelwright-exe-settings.png
+  xdotool key Escape
+  wait_gone '設定\(Settings\)' || fail "Esc did not close the Settings dialog"
+  end_reelwright
+  rm -rf "$work/preview-first" "$work/preview-moved"
+}
+
 case_layout
 case_tab_order
 case_enter_and_esc
@@ -633,6 +691,7 @@ case_cancel
 case_cancel_cleanup
 case_missing_ffmpeg
 case_settings
+case_settings_slider
 case_japanese_names en_US.UTF-8
 case_japanese_names ja_JP.UTF-8
 case_quoted_path_in_dotted_folder

@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QRadioButton>
+#include <QSlider>
 #include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
@@ -67,6 +68,20 @@ std::vector<CString> localFiles(const QMimeData& data)
             paths.push_back(fromNativeBytes(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1())
                                                 .toStdString()));
     return paths;
+}
+
+// The trackbar's code for what moved a slider, other than a drag.
+UINT trackbarCode(int action)
+{
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepSub: return TB_LINEUP;
+    case QAbstractSlider::SliderPageStepAdd: return TB_PAGEDOWN;
+    case QAbstractSlider::SliderPageStepSub: return TB_PAGEUP;
+    case QAbstractSlider::SliderToMinimum: return TB_TOP;
+    case QAbstractSlider::SliderToMaximum: return TB_BOTTOM;
+    default: break;
+    }
+    return TB_LINEDOWN;
 }
 
 bool isAltSpace(const QEvent& event)
@@ -152,6 +167,36 @@ QWidget* DialogWindow::createControl(const DialogItemTemplate& item)
         control = edit;
         break;
     }
+    case ControlClass::Trackbar: {
+        // A trackbar's page is a fifth of its range until the program sets
+        // one (qt_bridge.cpp keeps it so).
+        auto* slider = new QSlider(Qt::Horizontal, this);
+        slider->setTickPosition(item.style & TBS_NOTICKS ? QSlider::NoTicks : QSlider::TicksBelow);
+        slider->setRange(0, 100);
+        slider->setPageStep(20);
+        // A key or a click beside the handle moves it at once, a drag on
+        // the way and where it is let go; each ends as on Windows, with
+        // TB_ENDTRACK. The slider takes the new position only after this
+        // signal, so it is taken here first: the parent asks for it.
+        connect(slider, &QAbstractSlider::actionTriggered, this, [this, slider](int action) {
+            if (action == QAbstractSlider::SliderMove || action == QAbstractSlider::SliderNoAction)
+                return;
+            slider->setValue(slider->sliderPosition());
+            sendScroll(trackbarCode(action), 0, slider);
+            sendScroll(TB_ENDTRACK, 0, slider);
+        });
+        // A drag tells of the handle's move before the slider takes it.
+        connect(slider, &QAbstractSlider::sliderMoved, this, [this, slider](int position) {
+            slider->setValue(position);
+            sendScroll(TB_THUMBTRACK, position, slider);
+        });
+        connect(slider, &QAbstractSlider::sliderReleased, this, [this, slider] {
+            sendScroll(TB_THUMBPOSITION, slider->value(), slider);
+            sendScroll(TB_ENDTRACK, 0, slider);
+        });
+        control = slider;
+        break;
+    }
     case ControlClass::Static: {
         auto* label = new QLabel(this);
         if ((item.style & SS_TYPEMASK) == SS_ICON) {
@@ -197,6 +242,12 @@ int DialogWindow::defaultButtonId() const
 void DialogWindow::sendCommand(int id, QWidget* control)
 {
     wnd_.SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED), reinterpret_cast<LPARAM>(control));
+}
+
+void DialogWindow::sendScroll(UINT code, int position, QWidget* control)
+{
+    wnd_.SendMessage(WM_HSCROLL, MAKEWPARAM(static_cast<WORD>(code), static_cast<WORD>(position)),
+                     reinterpret_cast<LPARAM>(control));
 }
 
 void DialogWindow::openSystemMenu()

@@ -38,6 +38,7 @@ protected:
 private:
     QWidget* createControl(const DialogItemTemplate& item);
     void sendCommand(int id, QWidget* control);
+    void sendScroll(UINT code, int position, QWidget* control);
     void openSystemMenu();
     bool takeFileDrop(QEvent& event);
 

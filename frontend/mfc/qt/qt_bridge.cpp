@@ -3,8 +3,11 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSlider>
 #include <QVariant>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace mfc {
 namespace {
@@ -64,8 +67,59 @@ void setWindowText(QWidget& widget, const QString& text)
         widget.setWindowTitle(text);
 }
 
-bool controlMessage(QWidget& widget, UINT message, WPARAM wParam, LPARAM, LRESULT& result)
+namespace {
+
+// The page a trackbar keeps until the program sets one: a fifth of its range.
+constexpr const char* ownPageProperty = "mfc.ownPage";
+
+void setTrackbarRange(QSlider& slider, int minimum, int maximum)
 {
+    slider.setRange(minimum, maximum);
+    if (!slider.property(ownPageProperty).toBool())
+        slider.setPageStep(std::max(1, (slider.maximum() - slider.minimum()) / 5));
+}
+
+bool trackbarMessage(QSlider& slider, UINT message, WPARAM, LPARAM lParam, LRESULT& result)
+{
+    result = 0;
+    const int value = static_cast<int>(lParam);
+    switch (message) {
+    case TBM_GETPOS: result = slider.value(); return true;
+    case TBM_GETRANGEMIN: result = slider.minimum(); return true;
+    case TBM_GETRANGEMAX: result = slider.maximum(); return true;
+    case TBM_GETPAGESIZE: result = slider.pageStep(); return true;
+    case TBM_GETLINESIZE: result = slider.singleStep(); return true;
+    case TBM_SETPOS: {
+        // The program's own setting notifies nobody.
+        const QSignalBlocker quiet(slider);
+        slider.setValue(value);
+        return true;
+    }
+    case TBM_SETRANGE:
+        setTrackbarRange(slider, static_cast<short>(LOWORD(static_cast<WPARAM>(lParam))),
+                         static_cast<short>(HIWORD(static_cast<WPARAM>(lParam))));
+        return true;
+    case TBM_SETRANGEMIN: setTrackbarRange(slider, value, std::max(value, slider.maximum())); return true;
+    case TBM_SETRANGEMAX: setTrackbarRange(slider, std::min(value, slider.minimum()), value); return true;
+    case TBM_SETPAGESIZE:
+        result = slider.pageStep();
+        slider.setPageStep(value);
+        slider.setProperty(ownPageProperty, true);
+        return true;
+    case TBM_SETLINESIZE:
+        result = slider.singleStep();
+        slider.setSingleStep(value);
+        return true;
+    default: return false;
+    }
+}
+
+} // namespace
+
+bool controlMessage(QWidget& widget, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    if (auto* slider = qobject_cast<QSlider*>(&widget))
+        return trackbarMessage(*slider, message, wParam, lParam, result);
     auto* button = qobject_cast<QAbstractButton*>(&widget);
     if (button == nullptr)
         return false;

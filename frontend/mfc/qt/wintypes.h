@@ -40,6 +40,7 @@ constexpr BOOL TRUE = 1;
 constexpr WORD LOWORD(WPARAM value) { return static_cast<WORD>(value & 0xFFFF); }
 constexpr WORD HIWORD(WPARAM value) { return static_cast<WORD>((value >> 16) & 0xFFFF); }
 constexpr WPARAM MAKEWPARAM(WORD low, WORD high) { return static_cast<WPARAM>(low) | (static_cast<WPARAM>(high) << 16); }
+constexpr LPARAM MAKELPARAM(WORD low, WORD high) { return static_cast<LPARAM>(static_cast<DWORD>(low) | (static_cast<DWORD>(high) << 16)); }
 
 struct RECT {
     LONG left = 0;
@@ -70,12 +71,40 @@ constexpr UINT WM_SETICON = 0x0080;
 constexpr UINT WM_INITDIALOG = 0x0110;
 constexpr UINT WM_COMMAND = 0x0111;
 constexpr UINT WM_SYSCOMMAND = 0x0112;
+constexpr UINT WM_HSCROLL = 0x0114;
 constexpr UINT WM_DROPFILES = 0x0233;
+constexpr UINT WM_USER = 0x0400;
 constexpr UINT BM_GETCHECK = 0x00F0;
 constexpr UINT BM_SETCHECK = 0x00F1;
 
+// Trackbar messages: positions and ranges go in lParam.
+constexpr UINT TBM_GETPOS = WM_USER;
+constexpr UINT TBM_GETRANGEMIN = WM_USER + 1;
+constexpr UINT TBM_GETRANGEMAX = WM_USER + 2;
+constexpr UINT TBM_SETPOS = WM_USER + 5;
+constexpr UINT TBM_SETRANGE = WM_USER + 6;
+constexpr UINT TBM_SETRANGEMIN = WM_USER + 7;
+constexpr UINT TBM_SETRANGEMAX = WM_USER + 8;
+constexpr UINT TBM_SETPAGESIZE = WM_USER + 21;
+constexpr UINT TBM_GETPAGESIZE = WM_USER + 22;
+constexpr UINT TBM_SETLINESIZE = WM_USER + 23;
+constexpr UINT TBM_GETLINESIZE = WM_USER + 24;
+
 // Notification codes.
 constexpr UINT BN_CLICKED = 0;
+
+// What moved a trackbar, in the low word of WM_HSCROLL's wParam. Every
+// move by the keyboard or the mouse ends with TB_ENDTRACK; a drag sends
+// TB_THUMBTRACK on the way and TB_THUMBPOSITION where it is let go.
+constexpr UINT TB_LINEUP = 0;
+constexpr UINT TB_LINEDOWN = 1;
+constexpr UINT TB_PAGEUP = 2;
+constexpr UINT TB_PAGEDOWN = 3;
+constexpr UINT TB_THUMBPOSITION = 4;
+constexpr UINT TB_THUMBTRACK = 5;
+constexpr UINT TB_TOP = 6;
+constexpr UINT TB_BOTTOM = 7;
+constexpr UINT TB_ENDTRACK = 8;
 
 // WM_SETICON
 constexpr WPARAM ICON_SMALL = 0;
@@ -128,6 +157,9 @@ constexpr DWORD SS_LEFT = 0x0;
 constexpr DWORD SS_ICON = 0x3;
 constexpr DWORD SS_TYPEMASK = 0x1F;
 constexpr DWORD SS_NOPREFIX = 0x80;
+constexpr DWORD TBS_HORZ = 0x0;
+constexpr DWORD TBS_AUTOTICKS = 0x1;
+constexpr DWORD TBS_NOTICKS = 0x10;
 
 // Open dialog flags.
 constexpr DWORD OFN_OVERWRITEPROMPT = 0x2;

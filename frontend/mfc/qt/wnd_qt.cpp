@@ -133,6 +133,15 @@ CWnd* CWnd::GetDlgItem(int nID) const
     return itemWindows_.back().get();
 }
 
+int CWnd::GetDlgCtrlID() const { return native_->hWnd != nullptr ? mfc::controlId(*native_->hWnd) : 0; }
+
+CWnd* CWnd::GetDlgItemOfHandle(HWND hWnd) const
+{
+    if (hWnd == nullptr || native_->hWnd == nullptr || hWnd->parentWidget() != native_->hWnd)
+        return nullptr;
+    return GetDlgItem(mfc::controlId(*hWnd));
+}
+
 void CWnd::CheckRadioButton(int nIDFirstButton, int nIDLastButton, int nIDCheckButton)
 {
     for (int id = nIDFirstButton; id <= nIDLastButton; ++id)

@@ -116,6 +116,15 @@ CWnd* CWnd::GetDlgItem(int nID) const
     return itemWindows_.back().get();
 }
 
+int CWnd::GetDlgCtrlID() const { return native_->hWnd != nullptr ? ::GetDlgCtrlID(native_->hWnd) : 0; }
+
+CWnd* CWnd::GetDlgItemOfHandle(HWND hWnd) const
+{
+    if (hWnd == nullptr || native_->hWnd == nullptr || ::GetParent(hWnd) != native_->hWnd)
+        return nullptr;
+    return GetDlgItem(::GetDlgCtrlID(hWnd));
+}
+
 int CWnd::MessageBox(const char16_t* text, const char16_t* caption, UINT type)
 {
     return ::MessageBoxW(native_->hWnd, WideText(text != nullptr ? text : u""),

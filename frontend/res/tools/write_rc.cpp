@@ -74,6 +74,8 @@ const char* ClassName(mfc::ControlClass windowClass)
         return "Edit";
     case mfc::ControlClass::Static:
         return "Static";
+    case mfc::ControlClass::Trackbar:
+        return "msctls_trackbar32";
     }
     return "Static";
 }

@@ -17,17 +17,32 @@
 //   dialog_probe.exe boxes            each message box: "box TITLE|TEXT"
 //   dialog_probe.exe copy TEXT        puts the text on the clipboard
 //   dialog_probe.exe version FILE     the program file's version texts
+//   dialog_probe.exe trackbar TITLE ID POS
+//                                     moves the trackbar ID as a drag let go
+//                                     there does: the position, then the
+//                                     dialog's WM_HSCROLL TB_THUMBPOSITION and
+//                                     TB_ENDTRACK; prints "position POS"
+//   dialog_probe.exe shows TITLE FILE.mox
+//                                     where the dialog's client area shows the
+//                                     first frame of the .mox as the display
+//                                     does, one pixel a pixel: "frame X Y";
+//                                     exit status 3 when nowhere
 // Output is UTF-8. Exit status 1 when the window is not there.
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
+#include <commctrl.h>
+
+#include "frame_colours.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -200,6 +215,79 @@ int Copy(const wchar_t* text)
     return 0;
 }
 
+int MoveTrackbar(HWND dialog, int id, int position)
+{
+    HWND trackbar = ::GetDlgItem(dialog, id);
+    if (trackbar == nullptr)
+        return 1;
+    ::SendMessageW(trackbar, TBM_SETPOS, TRUE, position);
+    const LRESULT now = ::SendMessageW(trackbar, TBM_GETPOS, 0, 0);
+    ::SendMessageW(dialog, WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, static_cast<WORD>(now)),
+                   reinterpret_cast<LPARAM>(trackbar));
+    ::SendMessageW(dialog, WM_HSCROLL, MAKEWPARAM(TB_ENDTRACK, 0), reinterpret_cast<LPARAM>(trackbar));
+    std::printf("position %ld\n", static_cast<long>(now));
+    return 0;
+}
+
+// The client area's pixels as 8-bit blue, green, red and a spare byte, rows
+// from the top.
+std::vector<std::uint8_t> ClientPixels(HWND dialog, int& width, int& height)
+{
+    RECT client{};
+    ::GetClientRect(dialog, &client);
+    width = client.right;
+    height = client.bottom;
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4);
+    HDC window = ::GetDC(dialog);
+    HDC memory = ::CreateCompatibleDC(window);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(window, width, height);
+    HGDIOBJ previous = ::SelectObject(memory, bitmap);
+    ::BitBlt(memory, 0, 0, width, height, window, 0, 0, SRCCOPY);
+    ::SelectObject(memory, previous);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    ::GetDIBits(memory, bitmap, 0, static_cast<UINT>(height), pixels.data(), &info, DIB_RGB_COLORS);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(memory);
+    ::ReleaseDC(dialog, window);
+    return pixels;
+}
+
+int FindFrame(HWND dialog, const wchar_t* moxPath)
+{
+    std::ifstream in(moxPath, std::ios::binary);
+    std::vector<std::uint8_t> record(kFrameRecordSize);
+    in.read(reinterpret_cast<char*>(record.data()), static_cast<std::streamsize>(record.size()));
+    if (in.gcount() != static_cast<std::streamsize>(record.size()))
+        return 2;
+    FrameRgb frame{};
+    frameToRgb(record.data(), frame);
+    int width = 0, height = 0;
+    const std::vector<std::uint8_t> pixels = ClientPixels(dialog, width, height);
+    const auto same = [&](int left, int top) {
+        for (int y = 0; y < int(kFrameHeight); ++y)
+            for (int x = 0; x < int(kFrameWidth); ++x) {
+                const std::uint8_t* shown = pixels.data() + ((top + y) * width + left + x) * 4;
+                const std::uint8_t* own = frame.data() + y * kRgbRowBytes + x * 3;
+                if (shown[2] != own[0] || shown[1] != own[1] || shown[0] != own[2])
+                    return false;
+            }
+        return true;
+    };
+    for (int top = 0; top + int(kFrameHeight) <= height; ++top)
+        for (int left = 0; left + int(kFrameWidth) <= width; ++left)
+            if (same(left, top)) {
+                std::printf("frame %d %d\n", left, top);
+                return 0;
+            }
+    return 3;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv)
@@ -226,6 +314,14 @@ int wmain(int argc, wchar_t** argv)
             return 1;
         PrintItems(dialog, _wtoi(argv[3]));
         return 0;
+    }
+    if (argc == 5 && std::wcscmp(argv[1], L"trackbar") == 0) {
+        HWND dialog = FindTopLevel(argv[2]);
+        return dialog == nullptr ? 1 : MoveTrackbar(dialog, _wtoi(argv[3]), _wtoi(argv[4]));
+    }
+    if (argc == 4 && std::wcscmp(argv[1], L"shows") == 0) {
+        HWND dialog = FindTopLevel(argv[2]);
+        return dialog == nullptr ? 1 : FindFrame(dialog, argv[3]);
     }
     if (argc != 3)
         return 2;
