@@ -84,22 +84,10 @@ BEGIN_MESSAGE_MAP(Parent, CWnd)
     ON_WM_HSCROLL()
 END_MESSAGE_MAP()
 
-QApplication& Application()
-{
-    static int argc = 3;
-    static char name[] = "mfc_layer_tests";
-    static char platform[] = "-platform";
-    static char offscreen[] = "offscreen";
-    static char* argv[] = {name, platform, offscreen, nullptr};
-    static QApplication application(argc, argv);
-    return application;
-}
-
 class Slider : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Application();
         window = std::make_unique<mfc::DialogWindow>(parent, nullptr, kDialog);
         parent.Attach(window.get());
         control = qobject_cast<QSlider*>(mfc::findControl(*window, kSliderId));
@@ -225,8 +213,9 @@ TEST_F(Slider, ADragTellsTheWayThePlaceLetGoAndTheEnd)
     for (std::size_t i = 0; i + 2 < n; ++i) {
         EXPECT_EQ(parent.heard[i].code, TB_THUMBTRACK) << i;
         EXPECT_EQ(int(parent.heard[i].position), parent.heard[i].askedPosition) << i;
-        if (i > 0)
+        if (i > 0) {
             EXPECT_GT(parent.heard[i].position, parent.heard[i - 1].position) << i;
+        }
     }
     EXPECT_EQ(parent.heard[n - 3].position, 90u);
     EXPECT_EQ(parent.heard[n - 2], (Heard{TB_THUMBPOSITION, 90, 90}));
