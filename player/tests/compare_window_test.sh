@@ -45,7 +45,9 @@ xvfb_pid=$!
 export DISPLAY=$display
 for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
 
-PULSE_SERVER=unix:/nonexistent/moxplay-test "$moxplay" --layout picture "$work/a.mox" "$work/b.mox" \
+# On the X server, whatever platform the tests' other programs are given
+# (scripts/test.sh gives them offscreen).
+QT_QPA_PLATFORM=xcb PULSE_SERVER=unix:/nonexistent/moxplay-test "$moxplay" --layout picture "$work/a.mox" "$work/b.mox" \
   >"$work/moxplay.log" 2>&1 &
 player_pid=$!
 window=$(timeout 30 xdotool search --sync --onlyvisible --name '^a\.mox \| b\.mox — Moxplay$' | head -n 1) \
