@@ -345,7 +345,10 @@ TEST_F(Conversion, AMovieWhoseNameIsNoUtf8IsBrowsedForAndConverts)
                          "50", "Tab", "Tab", "Tab", "space"}));
     // The Open dialog starts in the name box: the folder typed there is
     // opened, and the one movie in it is picked from the list.
-    ASSERT_TRUE(Xdotool(x.xdotool, server.display(), {"search", "--sync", "--name", "^Open$"}));
+    // Typed only once the dialog has the keyboard: mapped is not enough, and
+    // a key that comes before the focus is lost ("/tmp/..." became "tmp/...").
+    ASSERT_TRUE(Xdotool(x.xdotool, server.display(),
+                        {"search", "--sync", "--onlyvisible", "--name", "^Open$", "windowfocus", "--sync", "%1"}));
     ASSERT_TRUE(Xdotool(x.xdotool, server.display(),
                         {"type", "--delay", "2", QFile::decodeName(folder.c_str())}));
     ASSERT_TRUE(Xdotool(x.xdotool, server.display(),
