@@ -6,9 +6,9 @@
 # there). The suites end their server with `wineserver -k`, between cases
 # and at the end; a program that another suite had running in that same
 # server at that moment ends with status 1 and prints nothing at all, on
-# either stream. So no two suites share a server, and a second run of the
-# same suite on the same build waits for the first instead of ending its
-# server under it.
+# either stream. So no two suites share a server. (No lock is held for the
+# suite: a descriptor left open for it reaches every Wine program, and
+# Wine's Open dialog then came back without the chosen file.)
 #
 # Also: no Mono or Gecko installers (nothing here needs .NET or a browser)
 # and no menu builder, which would put the prefix's programs into the
@@ -16,11 +16,6 @@
 # fonts, by wine_prefix.sh.
 wine_home=$1/wine-prefixes/$2
 mkdir -p "$wine_home/tmp"
-exec 9>"$wine_home/lock"
-if ! flock -n 9; then
-  echo "$2: another run of these tests is using $wine_home; waiting for it" >&2
-  flock 9
-fi
 export WINEPREFIX=$wine_home/prefix TMPDIR=$wine_home/tmp WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 unset WINEARCH WINESERVER
