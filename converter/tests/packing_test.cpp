@@ -358,9 +358,11 @@ TEST(Packing, BlueNoiseStepsBlueByItsOwnLevels)
         for (int row = 0; row < 64; ++row)
             for (int column = 16; column < 80; ++column)
                 ++seen[std::size_t(wordAt(record, row, column) >> 5 & 0x3F)];
-        for (int level = 0; level < 64; ++level)
-            if (level < c.low || level > c.high)
+        for (int level = 0; level < 64; ++level) {
+            if (level < c.low || level > c.high) {
                 EXPECT_EQ(seen[std::size_t(level)], 0) << "level " << level;
+            }
+        }
         EXPECT_GT(seen[std::size_t(c.low)], 0);
         EXPECT_GT(seen[std::size_t(c.high)], 0);
     }
