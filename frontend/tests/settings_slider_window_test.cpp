@@ -147,8 +147,7 @@ QPoint HandleCentre(const WindowPlace& dialog, int position)
 }
 
 // Pressed at from, moved in steps to to, let go there. The press must be on
-// the handle itself: a press beside it pages toward the pointer instead,
-// and a drag that jumps in one move is not taken for one.
+// the handle itself: a press beside it pages toward the pointer instead.
 bool Drag(const XTools& x, const std::string& display, QPoint from, QPoint to)
 {
     if (!Xdotool(x.xdotool, display,
