@@ -207,13 +207,16 @@ constexpr std::uint16_t blueNoiseRankAt(std::uint32_t column, std::uint32_t row)
     return kBlueNoiseRanks[(row % kBlueNoiseSide) * kBlueNoiseSide + column % kBlueNoiseSide];
 }
 
-// Blue has a level between each two of red's and green's. Dithered on its
-// own it would step up or down at other places than they do, and a grey
-// would get blue and yellow dots. So blue is dithered to five bits as red
-// and green are, with the same rank, and then takes the blue level at or
-// below that grey or the one above it, by a rank half a tile away, in the
-// share that gives off the grey's light: a grey stays grey, within one of
-// blue's levels, and blue's light stays the value's.
+// Every channel takes the same rank, each dithered to its own levels:
+// where a value's share is larger, its set of pixels that go up holds the
+// smaller share's set, so blue (with a level between each two of red's)
+// mostly steps up where red and green do, and its grain is that of its own
+// six bits. A grey can still come out with blue a level off where its
+// shares do not nest (they are worked out in light, not in numbers): where
+// red, green and blue's own 5-bit step show the same grey, blue is kept
+// within one of its levels of that grey, so that a grey never shows blue
+// or yellow dots. Elsewhere it is left alone: tying blue to a 5-bit grey
+// everywhere doubles its grain.
 inline void packBlueNoisePixelAt(const std::uint8_t* source, std::uint8_t* out, std::uint32_t column,
                                  std::uint32_t row)
 {
@@ -221,8 +224,9 @@ inline void packBlueNoisePixelAt(const std::uint8_t* source, std::uint8_t* out, 
     const std::uint16_t red = steppedLevel(kFiveBitSteps[source[0]], rank);
     const std::uint16_t green = steppedLevel(kFiveBitSteps[source[1]], rank);
     const std::uint16_t blueGrey = steppedLevel(kFiveBitSteps[source[2]], rank);
-    const std::uint16_t blue =
-        steppedLevel(kBlueOfGreys[blueGrey], blueNoiseRankAt(column + kBlueNoiseSide / 2, row + kBlueNoiseSide / 2));
+    std::uint16_t blue = steppedLevel(kSixBitSteps[source[2]], rank);
+    if (red == green && green == blueGrey)
+        blue = std::clamp<std::uint16_t>(blue, kBlueNearGreys[blueGrey].low, kBlueNearGreys[blueGrey].high);
     const auto word = static_cast<std::uint16_t>(green << kGreenShift | blue << kBlueShift | red);
     out[0] = static_cast<std::uint8_t>(word >> 8);
     out[1] = static_cast<std::uint8_t>(word);

@@ -19,9 +19,9 @@ using FrameRecord = std::array<std::uint8_t, kFrameRecordSize>;
 // a still area gives the same words in every frame and nothing flickers.
 // BlueNoise dithers with a 64x64 tile of blue noise, as still as the Bayer
 // matrix but without its cross-hatch, chooses between the two levels around
-// a value by their light as the display shows them, and keeps a grey grey:
-// blue follows the 5-bit grey of its value and takes one of its own levels
-// around it.
+// a value by their light as the display shows them, one rank for all three
+// channels, and keeps a grey grey: where red, green and blue show the same
+// 5-bit grey, blue stays within one of its own levels of it.
 enum class LevelStep { Truncate, Round, OrderedDither, BlueNoise };
 
 // Takes the 96x64 window around the picture's centre (black where the picture

@@ -335,6 +335,39 @@ TEST(Packing, BlueNoiseGivesOffTheLightOfTheValue)
     }
 }
 
+// Blue dithers to its own six bits: in a colour that is no grey, every
+// pixel's blue is one of the two levels shown on either side of its value,
+// the lower one only where the value is a level's own. (Tied to a 5-bit
+// grey first, blue had spread over four levels, with twice the grain.)
+TEST(Packing, BlueNoiseStepsBlueByItsOwnLevels)
+{
+    struct Case {
+        std::uint8_t red, green, blue;
+        int low, high;  // blue's levels: shown as low << 2 | low >> 4, ...
+    };
+    const Case cases[] = {
+        {200, 40, 100, 24, 25},  // 97 and 101 around 100
+        {30, 60, 13, 3, 4},      // 12 and 16 around 13
+        {0, 90, 250, 61, 62},    // 247 and 251 around 250
+        {255, 0, 130, 32, 32},   // 130 is level 32's own
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << int(c.red) << "," << int(c.green) << "," << int(c.blue));
+        const FrameRecord record = blueNoiseFrameOf(c.red, c.green, c.blue);
+        std::vector<int> seen(64, 0);
+        for (int row = 0; row < 64; ++row)
+            for (int column = 16; column < 80; ++column)
+                ++seen[std::size_t(wordAt(record, row, column) >> 5 & 0x3F)];
+        for (int level = 0; level < 64; ++level) {
+            if (level < c.low || level > c.high) {
+                EXPECT_EQ(seen[std::size_t(level)], 0) << "level " << level;
+            }
+        }
+        EXPECT_GT(seen[std::size_t(c.low)], 0);
+        EXPECT_GT(seen[std::size_t(c.high)], 0);
+    }
+}
+
 // In every pixel of every grey, red and green take the same level and blue
 // lies within one of its own levels of the grey they show (level x 63 / 31
 // in blue's levels, as the display widens them); black and white are flat.

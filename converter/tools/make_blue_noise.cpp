@@ -6,8 +6,9 @@
 // - for each 8-bit value, the 5-bit levels shown on either side of it (as
 //   the display widens them) and the share of pixels that take the upper
 //   one, worked out in linear light, so that a dithered area gives off the
-//   light of the value and not of the mean of the numbers; and for each
-//   5-bit level, the same for the blue levels around the grey it shows.
+//   light of the value and not of the mean of the numbers; the same for
+//   blue's 6-bit levels; and for each 5-bit level, the blue levels within
+//   one of the grey it shows.
 //
 //   framepack_make_blue_noise > converter/blue_noise_tables.h
 //
@@ -15,8 +16,10 @@
 // 4096ths, so the header is the same wherever it is made; the converter's
 // tests run this program and compare with the header in the tree, and
 // Framepack reads only the integers, the same on every system.
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -25,9 +28,12 @@ namespace {
 
 constexpr int kSide = 64;
 constexpr int kPixels = kSide * kSide;
-// The spread of the filter that measures how crowded a place is: 1.5
-// pixels, as void-and-cluster is usually run.
-constexpr double kSigma = 1.5;
+// The spread of the filter that measures how crowded a place is: 1 pixel,
+// tighter than the 1.5 void-and-cluster is usually run with, which puts
+// more of each grey's error at the finest detail (the benchmark's blurred
+// error, with a blur of 1 pixel, came out 0.01 to 0.15 dB better on every
+// photograph; the Bayer matrix's lattice still keeps less).
+constexpr double kSigma = 1.0;
 // The filter's weights in whole numbers: rounded once, from a table that
 // is the same wherever the exponential is computed to within a part in a
 // million (the weights are rounded to 2^-16 of the centre's).
@@ -151,42 +157,45 @@ struct Step {
     int level;
     int share;
 };
-std::array<Step, 256> fiveBitSteps()
+// The highest level shown at or below the value (levels widened by shown)
+// and the share that takes the next one up.
+template <int MaxLevel>
+std::array<Step, 256> stepsOf(int (*shown)(int))
 {
     std::array<Step, 256> steps{};
     for (int v = 0; v < 256; ++v) {
         int level = 0;
-        while (level < 31 && shown5(level + 1) <= v)
+        while (level < MaxLevel && shown(level + 1) <= v)
             ++level;
         int share = 0;
-        if (level < 31) {
-            const double low = linearOf(shown5(level)), high = linearOf(shown5(level + 1));
+        if (level < MaxLevel) {
+            const double low = linearOf(shown(level)), high = linearOf(shown(level + 1));
             share = int(std::lround((linearOf(v) - low) / (high - low) * kPixels));
         }
-        steps[v] = {level, share};
+        steps[std::size_t(v)] = {level, share};
     }
     return steps;
 }
 
-// For every 5-bit level: the highest blue level shown at or below the grey
-// it shows, and the share of pixels that take the next blue level up so
-// that blue gives off the light of that grey.
-std::array<Step, 32> blueOfGreys()
+// For every 5-bit level: the blue levels that lie within one of the grey it
+// shows (the grey's value x 63 / 255 in blue's levels).
+struct Range {
+    int low, high;
+};
+std::array<Range, 32> blueNearGreys()
 {
-    std::array<Step, 32> steps{};
+    std::array<Range, 32> ranges{};
     for (int level = 0; level < 32; ++level) {
-        const int grey = shown5(level);
-        int blue = 0;
-        while (blue < 63 && shown6(blue + 1) <= grey)
-            ++blue;
-        int share = 0;
-        if (blue < 63) {
-            const double low = linearOf(shown6(blue)), high = linearOf(shown6(blue + 1));
-            share = int(std::lround((linearOf(grey) - low) / (high - low) * kPixels));
-        }
-        steps[std::size_t(level)] = {blue, share};
+        const int grey = shown5(level) * 63;
+        int low = 63, high = 0;
+        for (int blue = 0; blue < 64; ++blue)
+            if (std::abs(blue * 255 - grey) <= 255) {
+                low = std::min(low, blue);
+                high = std::max(high, blue);
+            }
+        ranges[std::size_t(level)] = {low, high};
     }
-    return steps;
+    return ranges;
 }
 
 template <std::size_t N>
@@ -221,9 +230,16 @@ int main()
                 "// it, and in 4096ths the share of pixels that take the next level up so\n"
                 "// that the area gives off the value's light.\n"
                 "struct LevelStepShare {\n    std::uint8_t level;\n    std::uint16_t share;\n};\n");
-    printSteps("kFiveBitSteps", fiveBitSteps());
-    std::printf("// For each 5-bit level, the same for blue's levels around the grey it\n"
-                "// shows.\n");
-    printSteps("kBlueOfGreys", blueOfGreys());
+    printSteps("kFiveBitSteps", stepsOf<31>(shown5));
+    std::printf("// The same for blue's 6-bit levels.\n");
+    printSteps("kSixBitSteps", stepsOf<63>(shown6));
+    std::printf("// For each 5-bit level, the blue levels within one of the grey it shows.\n"
+                "struct LevelRange {\n    std::uint8_t low;\n    std::uint8_t high;\n};\n"
+                "inline constexpr std::array<LevelRange, 32> kBlueNearGreys = {{\n");
+    const std::array<Range, 32> ranges = blueNearGreys();
+    for (std::size_t level = 0; level < 32; ++level)
+        std::printf("%s{%d, %d},", level % 8 == 0 ? (level == 0 ? "    " : "\n    ") : " ", ranges[level].low,
+                    ranges[level].high);
+    std::printf("\n}};\n");
     return 0;
 }
