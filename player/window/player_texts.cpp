@@ -127,3 +127,8 @@ std::string zoomText(int zoom)
 {
     return std::to_string(zoom) + "×";
 }
+
+std::string pauseText()
+{
+    return "Pause";
+}

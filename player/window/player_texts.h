@@ -34,3 +34,5 @@ std::string beyondText(const std::string& name, std::uint64_t frames);
 // Over the frame in A's place, for the compare view shown.
 std::string nameOverFrame(CompareView view, bool flipShowsCompared, const std::string& a, const std::string& b);
 std::string zoomText(int zoom);
+// The play command's words while playing.
+std::string pauseText();

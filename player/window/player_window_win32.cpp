@@ -1,6 +1,7 @@
 #include "player_window_win32.h"
 
 #include "frame_pixels.h"
+#include "frame_places.h"
 #include "output_file.h"
 #include "playback_clock.h"
 #include "playback_core.h"
@@ -121,13 +122,6 @@ void paintFrame(HDC dc, const FrameRgb& rgb, int left, int top, int zoom)
                   SRCCOPY);
 }
 
-// What one place of the frames row shows: a frame, or a text in its stead.
-struct Place {
-    const FrameRgb* frame = nullptr;
-    std::string text;
-    std::string name;  // over it, when two files are compared
-};
-
 class PlayerWindow {
 public:
     PlayerWindow(std::unique_ptr<PlaybackClock> clock, std::unique_ptr<SoundOutput> sound);
@@ -160,7 +154,7 @@ private:
     void dropped(HDROP drop);
     void setZoom(int zoom);
 
-    std::vector<Place> places() const;
+    std::vector<FramePlace> places() const;
     PixelSize framesSize() const;
     int controlsWidth() const;
     void layOut();
@@ -218,6 +212,7 @@ void PlayerWindow::followCore()
         updateControls();
         fitToContents();
     };
+    events.loopingChanged = [this] { updateControls(); };
     core_.setEvents(std::move(events));
 }
 
@@ -391,9 +386,15 @@ LRESULT PlayerWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_NOTIFY: {
         const auto* note = reinterpret_cast<const NMHDR*>(lParam);
         // The status bar's last part is the layout read: a click reads the other.
-        if (note->hwndFrom == status_ && note->code == NM_CLICK
-            && reinterpret_cast<const NMMOUSE*>(lParam)->dwItemSpec == 2)
-            switchLayout();
+        if (note->hwndFrom == status_ && note->code == NM_CLICK) {
+            RECT layoutPart{};
+            SendMessageW(status_, SB_GETRECT, 2, reinterpret_cast<LPARAM>(&layoutPart));
+            const DWORD at = GetMessagePos();
+            POINT point{static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at))};
+            ScreenToClient(status_, &point);
+            if (PtInRect(&layoutPart, point))
+                switchLayout();
+        }
         break;
     }
     case WM_HSCROLL:
@@ -511,25 +512,45 @@ void PlayerWindow::openCompared(const std::string& path)
     fitToContents();
 }
 
-void PlayerWindow::chooseFile()
+namespace {
+
+// The folder of a path, with its last separator.
+std::wstring folderOf(const std::string& path)
+{
+    return wide(path.substr(0, path.size() - fileNameOf(path).size()));
+}
+
+// The system's Open or Save As dialog over the window, with its own title
+// and filter, in the folder given, the name suggested; the name chosen.
+std::optional<std::string> chooseName(HWND owner, bool save, const wchar_t* title, const wchar_t* filter,
+                                      const std::wstring& folder, const std::wstring& suggestion = {})
 {
     std::array<wchar_t, 32768> name{};
-    std::wstring folder;
-    if (core_.hasFile()) {
-        const std::string path = core_.file()->path();
-        folder = wide(path.substr(0, path.size() - fileNameOf(path).size()));
-    }
+    std::copy(suggestion.begin(), suggestion.begin() + std::min(suggestion.size(), name.size() - 1), name.begin());
     OPENFILENAMEW dialog{};
     dialog.lStructSize = sizeof dialog;
-    dialog.hwndOwner = window_;
-    dialog.lpstrFilter = L".mox files (*.mox)\0*.mox\0All files (*.*)\0*.*\0";
+    dialog.hwndOwner = owner;
+    dialog.lpstrFilter = filter;
     dialog.lpstrFile = name.data();
     dialog.nMaxFile = static_cast<DWORD>(name.size());
     dialog.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
-    dialog.lpstrTitle = L"Open a .mox file";
-    dialog.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_EXPLORER;
-    if (GetOpenFileNameW(&dialog))
-        openFile(utf8(name.data()));
+    dialog.lpstrTitle = title;
+    // A name typed without ".png" gets it; the dialog asks before replacing.
+    dialog.lpstrDefExt = save ? L"png" : nullptr;
+    dialog.Flags = OFN_PATHMUSTEXIST | OFN_EXPLORER | (save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST);
+    if (!(save ? GetSaveFileNameW(&dialog) : GetOpenFileNameW(&dialog)))
+        return std::nullopt;
+    return utf8(name.data());
+}
+
+}  // namespace
+
+void PlayerWindow::chooseFile()
+{
+    const std::wstring folder = core_.hasFile() ? folderOf(core_.file()->path()) : std::wstring();
+    if (const auto chosen = chooseName(window_, false, L"Open a .mox file",
+                                       L".mox files (*.mox)\0*.mox\0All files (*.*)\0*.*\0", folder))
+        openFile(*chosen);
 }
 
 void PlayerWindow::chooseSaveFrame()
@@ -541,22 +562,10 @@ void PlayerWindow::chooseSaveFrame()
     const std::string name = fileNameOf(path);
     const std::size_t dot = name.find_last_of('.');
     const std::string base = dot == std::string::npos ? name : name.substr(0, dot);
-    std::array<wchar_t, 32768> chosen{};
     const std::wstring suggestion = wide(frameFileName(base + "-", core_.currentFrame() + 1));
-    std::copy(suggestion.begin(), suggestion.end(), chosen.begin());
-    const std::wstring folder = wide(path.substr(0, path.size() - name.size()));
-    OPENFILENAMEW dialog{};
-    dialog.lStructSize = sizeof dialog;
-    dialog.hwndOwner = window_;
-    dialog.lpstrFilter = L"PNG pictures (*.png)\0*.png\0";
-    dialog.lpstrFile = chosen.data();
-    dialog.nMaxFile = static_cast<DWORD>(chosen.size());
-    dialog.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
-    dialog.lpstrTitle = L"Save the frame as a PNG file";
-    dialog.lpstrDefExt = L"png";
-    dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_EXPLORER;
-    if (GetSaveFileNameW(&dialog))
-        saveFrame(utf8(chosen.data()));
+    if (const auto chosen = chooseName(window_, true, L"Save the frame as a PNG file",
+                                       L"PNG pictures (*.png)\0*.png\0", folderOf(path), suggestion))
+        saveFrame(*chosen);
 }
 
 void PlayerWindow::saveFrame(const std::string& path)
@@ -608,47 +617,13 @@ void PlayerWindow::setZoom(int zoom)
     fitToContents();
 }
 
-// A and B side by side; their difference, or one of them, in A's place.
-std::vector<Place> PlayerWindow::places() const
+// Without a file, the one place says how to open one, or why the last
+// one could not be shown.
+std::vector<FramePlace> PlayerWindow::places() const
 {
     if (!core_.hasFile())
-        return {Place{nullptr, emptyText_, {}}};
-    const MoxFile* compared = core_.comparedFile();
-    const std::string a = fileNameOf(core_.file()->path());
-    const std::string b = compared ? fileNameOf(compared->path()) : std::string();
-    const ComparedFrame& shown = core_.comparedFrame();
-    Place comparedPlace{nullptr, {}, b};
-    switch (shown.state) {
-    case ComparedFrame::State::None:
-        break;
-    case ComparedFrame::State::Shown:
-        comparedPlace.frame = &shown.rgb;
-        break;
-    case ComparedFrame::State::Beyond:
-        comparedPlace.text = beyondText(b, compared->frames());
-        break;
-    case ComparedFrame::State::Unreadable:
-        comparedPlace.text = shown.problem;
-        break;
-    }
-    if (!compared)
-        return {Place{&core_.frame(), {}, {}}};
-    const std::string over = nameOverFrame(core_.compareView(), core_.flipShowsCompared(), a, b);
-    switch (core_.compareView()) {
-    case CompareView::SideBySide:
-        return {Place{&core_.frame(), {}, a}, comparedPlace};
-    case CompareView::Difference:
-        if (comparedPlace.frame != nullptr)
-            return {Place{&core_.differenceFrame(), {}, over}};
-        comparedPlace.name = over;
-        return {comparedPlace};
-    case CompareView::Flip:
-        if (!core_.flipShowsCompared())
-            return {Place{&core_.frame(), {}, over}};
-        comparedPlace.name = over;
-        return {comparedPlace};
-    }
-    return {};
+        return {FramePlace{nullptr, emptyText_, {}}};
+    return framePlaces(core_);
 }
 
 PixelSize PlayerWindow::framesSize() const
@@ -678,7 +653,7 @@ int buttonWidth(HWND button, HGDIOBJ font, Command command)
     int width = textWidth(button, font, wide(entryOf(command).text));
     // As wide as the wider of its words, so that the row keeps its place.
     if (command == Command::PlayPause)
-        width = std::max(width, textWidth(button, font, L"Pause"));
+        width = std::max(width, textWidth(button, font, wide(pauseText())));
     return std::max(28, width + 16);
 }
 
@@ -811,7 +786,7 @@ void PlayerWindow::paint()
     const int names = core_.comparedFile() != nullptr ? kNameRowHeight : 0;
     int left = (width - frames.width) / 2;
     const int frameWidth = static_cast<int>(kFrameWidth) * zoom_;
-    for (const Place& place : places()) {
+    for (const FramePlace& place : places()) {
         if (!place.name.empty()) {
             RECT nameRect{left, 0, left + frameWidth, names};
             const std::wstring name = wide(place.name);
@@ -909,7 +884,7 @@ void PlayerWindow::updateControls()
     enable(Command::ZoomIn, zoom_ < largestZoom(1.0));
     enable(Command::ZoomOut, zoom_ > kSmallestZoom);
     EnableWindow(slider_, open);
-    const std::wstring play = core_.isPlaying() ? L"Pause" : wide(entryOf(Command::PlayPause).text);
+    const std::wstring play = wide(core_.isPlaying() ? pauseText() : entryOf(Command::PlayPause).text);
     SetWindowTextW(buttons_[Command::PlayPause], play.c_str());
     ModifyMenuW(menu_, static_cast<UINT>(commandId(Command::PlayPause)), MF_BYCOMMAND | MF_STRING,
                 static_cast<UINT_PTR>(commandId(Command::PlayPause)),
