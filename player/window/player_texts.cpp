@@ -6,14 +6,12 @@
 
 namespace {
 
-std::string twoDigits(std::uint64_t n)
+// n with zeros in front to `width` digits.
+std::string padded(std::uint64_t n, int width)
 {
-    return (n < 10 ? "0" : "") + std::to_string(n);
-}
-
-std::string threeDigits(std::uint64_t n)
-{
-    return (n < 10 ? "00" : n < 100 ? "0" : "") + std::to_string(n);
+    char text[24];
+    std::snprintf(text, sizeof text, "%0*llu", width, static_cast<unsigned long long>(n));
+    return text;
 }
 
 }  // namespace
@@ -22,10 +20,10 @@ std::string timeText(std::uint64_t frames)
 {
     const std::uint64_t millis = (frames * 1000 + kFramesPerSecond / 2) / kFramesPerSecond;
     const std::uint64_t seconds = millis / 1000;
-    const std::string fraction = twoDigits(seconds % 60) + "." + threeDigits(millis % 1000);
+    const std::string fraction = padded(seconds % 60, 2) + "." + padded(millis % 1000, 3);
     if (seconds < 3600)
         return std::to_string(seconds / 60) + ":" + fraction;
-    return std::to_string(seconds / 3600) + ":" + twoDigits(seconds / 60 % 60) + ":" + fraction;
+    return std::to_string(seconds / 3600) + ":" + padded(seconds / 60 % 60, 2) + ":" + fraction;
 }
 
 std::string counterText(std::uint64_t frame, std::uint64_t frames)

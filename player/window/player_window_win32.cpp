@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <vector>
@@ -807,6 +808,10 @@ void PlayerWindow::paint()
         left += frameWidth + kCompareGap;
     }
     BitBlt(dc, 0, 0, width, height, aside, 0, 0, SRCCOPY);
+    // Under the frames, around the controls: the dialog colour (the
+    // background is not erased, so that frames do not flash).
+    RECT below{0, height, client.right, client.bottom};
+    FillRect(dc, &below, GetSysColorBrush(COLOR_BTNFACE));
     if (fontBefore)
         SelectObject(aside, fontBefore);
     SelectObject(aside, before);
@@ -905,8 +910,13 @@ void PlayerWindow::updateControls()
 int runPlayerWindow(const WindowStart& start)
 {
     PlayerWindow window(std::make_unique<SteadyClock>(), std::make_unique<DeviceSoundOutput>());
-    if (!window.create(GetModuleHandleW(nullptr)))
+    // No desktop to open it on (a service, Wine without a display): said,
+    // as the console jobs say what fails.
+    if (!window.create(GetModuleHandleW(nullptr))) {
+        std::cerr << "Moxplay: cannot open the window (error " << GetLastError()
+                  << "); the console jobs run without one (Moxplay --help)\n";
         return 1;
+    }
     if (!start.file.empty())
         window.openFile(start.file, start.layout);
     if (!start.comparedFile.empty())
