@@ -151,6 +151,21 @@ keys() {
   xdotool key --delay 50 "$@"
 }
 
+# The window's width, and a click at a point of it (from its top left).
+window_width() {
+  local id WINDOW SCREEN X Y WIDTH HEIGHT
+  id=$(xdotool search --onlyvisible --name "^$window_title\$" 2>/dev/null | head -n1)
+  eval "$(xdotool getwindowgeometry --shell "$id")"
+  echo "$WIDTH"
+}
+
+click_at() {
+  local id WINDOW SCREEN X Y WIDTH HEIGHT
+  id=$(xdotool search --onlyvisible --name "^$window_title\$" 2>/dev/null | head -n1)
+  eval "$(xdotool getwindowgeometry --shell "$id")"
+  xdotool mousemove $((X + $1)) $((Y + $2)) click 1
+}
+
 keep_screenshot() {
   cp "$work/shot.png" "$shots/$1"
   [ "${UPDATE_SCREENSHOTS:-}" = 1 ] && cp "$work/shot.png" "$root/docs/$1"
@@ -174,6 +189,22 @@ if wait_window "clip.mox — Moxplay"; then
       fail "Right: frame 1 still on the screen"
     keys Right Right Left
     wait_frame 3 "$zoom" && pass || fail "Right Right Left: frame 3 not shown"
+    # A click on the slider three quarters along goes to the frame there
+    # (about 45 of 60), not a page on (frame 34). The slider's row is
+    # under the frame, as wide as the window.
+    read -r _ frame_x frame_y <"$work/found"
+    click_at $(( $(window_width) * 3 / 4 )) $((frame_y + 64 * zoom + 15))
+    shown=""
+    for _ in $(seq 20); do
+      screenshot "$work/shot.png"
+      for n in $(seq 38 52); do
+        "$find_frame" "$work/shot.png" "$work/ref/f$(printf '%05d' "$n").png" "$zoom" >/dev/null && { shown=$n; break; }
+      done
+      [ -n "$shown" ] && break
+      sleep 0.5
+    done
+    echo "  [$current] a click three quarters along the slider: frame ${shown:-none}"
+    [ -n "$shown" ] && pass || fail "a click on the slider: no frame from 38 to 52 shown"
     keys End
     wait_frame 60 "$zoom" && pass || fail "End: the last frame not shown"
     keys minus

@@ -6,8 +6,10 @@
 # behind on a busy machine and parts of the sound go missing (gaps), which
 # says nothing of the program. Heard means: loud (beyond ±8 of the middle),
 # at least a quarter of a second of it (240 rising crossings of the middle
-# level), and 960 Hz: nine in ten of the crossings 32 samples after the one
-# before. Prints what was heard; the status is 1 when the tone is not there.
+# level), and 960 Hz: 32 samples the most common distance from a crossing
+# to the one before, and half of them that far at least (each gap breaks
+# one or two; a loaded machine gave 69 gaps in 2 s, 75 % at 32). Prints
+# what was heard; the status is 1 when the tone is not there.
 set -euo pipefail
 od -An -v -tu1 -w1 "$1" | awk '
   { s = $1; i = NR
@@ -20,5 +22,6 @@ od -An -v -tu1 -w1 "$1" | awk '
     if (!first) { print "nothing heard"; exit 1 }
     printf "heard %.3f s of sound, %d rising crossings, %d of them 32 samples apart, %d gaps\n",
            (last - first) / 30720, rising, apart[32], gaps
-    if (rising < 240 || apart[32] < rising * 0.9) exit 1
+    for (d in apart) if (apart[d] > apart[32]) { print "most crossings " d " samples apart"; exit 1 }
+    if (rising < 240 || apart[32] < rising * 0.5) exit 1
   }'
