@@ -75,6 +75,9 @@ int commandId(Command command)
 
 std::optional<KeyPress> keyPressOf(WPARAM virtualKey)
 {
+    // Alt with a letter opens the menu that has it underlined.
+    if (GetKeyState(VK_MENU) < 0)
+        return std::nullopt;
     const bool ctrl = GetKeyState(VK_CONTROL) < 0;
     const bool shift = GetKeyState(VK_SHIFT) < 0;
     switch (virtualKey) {
@@ -181,6 +184,10 @@ private:
     HMENU menu_ = nullptr;  // the window's, destroyed with it
     GdiObject font_;
     int zoom_ = 4;
+    // The screen's scale (its dots per inch over 96): the zoom counts
+    // device pixels, and the rows of controls grow with the font.
+    double scale_ = 1.0;
+    int rows(int unscaled) const { return static_cast<int>(unscaled * scale_ + 0.5); }
     DeviceSizeToggle deviceSize_;
     std::string emptyText_ = emptyWindowText();
     std::string message_;
@@ -244,6 +251,10 @@ bool PlayerWindow::create(HINSTANCE instance)
                               nullptr, instance, this);
     if (window_ == nullptr)
         return false;
+    if (HDC screen = GetDC(nullptr)) {
+        scale_ = GetDeviceCaps(screen, LOGPIXELSY) / 96.0;
+        ReleaseDC(nullptr, screen);
+    }
     buildMenu();
     buildChildren();
     zoom_ = fittingZoom();
@@ -613,7 +624,7 @@ void PlayerWindow::dropped(HDROP drop)
 
 void PlayerWindow::setZoom(int zoom)
 {
-    zoom_ = clampedZoom(zoom, 1.0);
+    zoom_ = clampedZoom(zoom, scale_);
     updateControls();
     fitToContents();
 }
@@ -630,7 +641,7 @@ std::vector<FramePlace> PlayerWindow::places() const
 PixelSize PlayerWindow::framesSize() const
 {
     const int count = static_cast<int>(places().size());
-    const int names = core_.comparedFile() != nullptr ? kNameRowHeight : 0;
+    const int names = core_.comparedFile() != nullptr ? rows(kNameRowHeight) : 0;
     return {count * static_cast<int>(kFrameWidth) * zoom_ + (count - 1) * kCompareGap,
             static_cast<int>(kFrameHeight) * zoom_ + names};
 }
@@ -680,16 +691,16 @@ void PlayerWindow::layOut()
     const int statusHeight = statusRect.bottom - statusRect.top;
     const PixelSize frames = framesSize();
     int y = frames.height;
-    MoveWindow(slider_, kMargin, y + 2, client.right - 2 * kMargin, kRowHeight - 4, TRUE);
-    y += kRowHeight;
-    const int buttonTop = y + (kRowHeight - kButtonHeight) / 2;
+    MoveWindow(slider_, kMargin, y + 2, client.right - 2 * kMargin, rows(kRowHeight) - 4, TRUE);
+    y += rows(kRowHeight);
+    const int buttonTop = y + (rows(kRowHeight) - rows(kButtonHeight)) / 2;
     int x = kMargin;
     const std::uint64_t count = core_.frameCount();
     const int counterWidth =
         textWidth(counter_, font_.get(), wide(counterText(count > 0 ? count - 1 : 0, count))) + 16;
     const int zoomWidth = textWidth(zoomLabel_, font_.get(), L"88×") + 8;
     const auto place = [&](HWND control, int width) {
-        MoveWindow(control, x, buttonTop, width, kButtonHeight, TRUE);
+        MoveWindow(control, x, buttonTop, width, rows(kButtonHeight), TRUE);
         x += width + 2;
     };
     // Open, the steps and the counter on the left; loop, zoom and save
@@ -729,7 +740,7 @@ void PlayerWindow::fitToContents()
     GetWindowRect(status_, &statusRect);
     const PixelSize frames = framesSize();
     RECT wanted{0, 0, std::max(frames.width, controlsWidth()),
-                frames.height + 2 * kRowHeight + (statusRect.bottom - statusRect.top)};
+                frames.height + 2 * rows(kRowHeight) + (statusRect.bottom - statusRect.top)};
     AdjustWindowRectEx(&wanted, static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE)), TRUE,
                        static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_EXSTYLE)));
     SetWindowPos(window_, nullptr, 0, 0, wanted.right - wanted.left, wanted.bottom - wanted.top,
@@ -747,11 +758,14 @@ int PlayerWindow::fittingZoom() const
     AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE)), TRUE,
                        static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_EXSTYLE)));
     const int views = core_.comparedFile() != nullptr && core_.compareView() == CompareView::SideBySide ? 2 : 1;
-    const int names = core_.comparedFile() != nullptr ? kNameRowHeight : 0;
+    const int names = core_.comparedFile() != nullptr ? rows(kNameRowHeight) : 0;
     const PixelSize chrome{(frame.right - frame.left) + (views - 1) * kCompareGap,
-                           (frame.bottom - frame.top) + names + 2 * kRowHeight
+                           (frame.bottom - frame.top) + names + 2 * rows(kRowHeight)
                                + (statusRect.bottom - statusRect.top)};
-    return ::fittingZoom({room.right - room.left, room.bottom - room.top}, chrome, views, 1.0);
+    // The rules count in units of the scale; here everything is device pixels.
+    const auto units = [this](LONG pixels) { return static_cast<int>(pixels / scale_); };
+    return ::fittingZoom({units(room.right - room.left), units(room.bottom - room.top)},
+                         {units(chrome.width), units(chrome.height)}, views, scale_);
 }
 
 void PlayerWindow::invalidateFrames()
@@ -784,7 +798,7 @@ void PlayerWindow::paint()
     SetTextColor(aside, kTextGrey);
     HGDIOBJ fontBefore = font_ ? SelectObject(aside, font_.get()) : nullptr;
 
-    const int names = core_.comparedFile() != nullptr ? kNameRowHeight : 0;
+    const int names = core_.comparedFile() != nullptr ? rows(kNameRowHeight) : 0;
     int left = (width - frames.width) / 2;
     const int frameWidth = static_cast<int>(kFrameWidth) * zoom_;
     for (const FramePlace& place : places()) {
@@ -886,7 +900,7 @@ void PlayerWindow::updateControls()
         enable(command, open);
     enable(Command::Difference, two);
     enable(Command::Flip, two);
-    enable(Command::ZoomIn, zoom_ < largestZoom(1.0));
+    enable(Command::ZoomIn, zoom_ < largestZoom(scale_));
     enable(Command::ZoomOut, zoom_ > kSmallestZoom);
     EnableWindow(slider_, open);
     const std::wstring play = wide(core_.isPlaying() ? pauseText() : entryOf(Command::PlayPause).text);
