@@ -356,6 +356,9 @@ bool PlayerWindow::openNativeFile(const std::string& path, std::optional<Layout>
 
 bool PlayerWindow::openComparedNativeFile(const std::string& path)
 {
+    // Beside nothing (the first file did not open) there is nothing to compare.
+    if (!hasFile())
+        return false;
     if (const auto problem = openCompared(path)) {
         statusBar()->showMessage(shownName(*problem));
         return false;

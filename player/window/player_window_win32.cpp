@@ -514,6 +514,9 @@ void PlayerWindow::openFile(const std::string& path, std::optional<Layout> layou
 
 void PlayerWindow::openCompared(const std::string& path)
 {
+    // Beside nothing (the first file did not open) there is nothing to compare.
+    if (!core_.hasFile())
+        return;
     if (const auto problem = core_.openCompared(path)) {
         say(*problem);
         return;

@@ -87,8 +87,17 @@ wait_window() {
       xdotool windowfocus --sync "$window" 2>/dev/null
       return 0
     fi
+    # A program that ended shows no window: said at once, with what it said.
+    if [ -n "$moxplay_pid" ] && ! kill -0 "$moxplay_pid" 2>/dev/null; then
+      wait "$moxplay_pid"
+      echo "  [$current] Moxplay.exe ended with status $? before its window showed:" \
+        "$(grep -v '^ALSA' "$work/moxplay.out" | head -3)"
+      moxplay_pid=""
+      return 1
+    fi
     sleep 0.1
   done
+  echo "  [$current] no window after $((SECONDS - started)) s"
   return 1
 }
 
@@ -247,6 +256,17 @@ else
   fail "no window titled \"clip.mox | other.mox — Moxplay\""
   end_moxplay
 fi
+
+# The first of two files missing: the window says so and compares nothing
+# (it stays; it used to end, comparing beside no file).
+current="side by side, the first missing"
+start_moxplay missing.mox other.mox
+if wait_window "Moxplay"; then
+  screenshot "$work/shot.png" && kill -0 "$moxplay_pid" 2>/dev/null && pass || fail "the window went"
+else
+  fail "no window titled \"Moxplay\""
+fi
+end_moxplay
 
 # --- a Japanese name on a Western Windows -----------------------------------------
 current="Japanese name"
