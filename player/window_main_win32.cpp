@@ -1,19 +1,30 @@
-// The window side of Moxplay's start on Windows: the window is a Linux
-// program for now, so the start says so and shows what works here.
+// The window side of Moxplay's start on Windows. Moxplay.exe is a console
+// program (its jobs write to the prompt's console); started from Explorer
+// it gets a console of its own, which the window has no use for: it goes.
 #include "command_line.h"
-#include "console_window.h"
+#include "player_window_win32.h"
 
-#include <iostream>
+#include <windows.h>
 
-int runWindow(int argc, char**, const Invocation&)
+namespace {
+
+void releaseOwnConsole()
 {
-    std::cerr << "Moxplay: the player's window is a Linux program for now. On Windows Moxplay\n"
-                 "turns a .mox file back into pictures and sound:\n"
-                 "  Moxplay --frames clip clip.mox     (clip00001.png, clip00002.png, ...)\n"
-                 "  Moxplay --sound clip.wav clip.mox  (its sound track as a WAV file)\n"
-                 "  Moxplay --info clip.mox\n"
-                 "(Moxplay --help tells the rest)\n";
-    std::cerr.flush();
-    holdOwnConsoleWindow(L"Moxplay", argc <= 1);
-    return 2;
+    // A prompt shares its console with us: that one stays.
+    DWORD processes[2] = {};
+    if (GetConsoleProcessList(processes, 2) == 1)
+        FreeConsole();
+}
+
+}  // namespace
+
+int runWindow(int, char**, const Invocation& invocation)
+{
+    releaseOwnConsole();
+    WindowStart start;
+    start.file = invocation.file;
+    start.layout = invocation.layout;
+    if (invocation.files.size() == 2)
+        start.comparedFile = invocation.files[1];
+    return runPlayerWindow(start);
 }

@@ -44,6 +44,7 @@ echo "== Windows build and its tests under Wine"
 "$root/tests/windows/names_test.sh" "$root/build" "$root/build-windows"
 "$root/tests/windows/readme_test.sh" "$root/build-windows"
 "$root/tests/windows/reelwright_test.sh" "$root/build" "$root/build-windows"
+"$root/tests/windows/moxplay_window_test.sh" "$root/build" "$root/build-windows"
 
 echo "== fuzzing"
 "$root/scripts/fuzz.sh" 60  # libFuzzer targets, 60 s each; fails on any finding

@@ -54,6 +54,7 @@ protected:
         events.fileLost = [this](const FileLoss& loss) { log.push_back(loss.gone ? "gone" : "lost"); };
         events.playingSilently = [this] { log.push_back("silent"); };
         events.compareViewChanged = [this] { log.push_back("view"); };
+        events.loopingChanged = [this] { log.push_back(core->isLooping() ? "looping" : "not looping"); };
         core->setEvents(std::move(events));
         return *core;
     }
@@ -120,7 +121,7 @@ TEST_F(Core, TheClockDecidesTheFrameAndTheEndStopsOrLoops)
     // the first frame and the clock starts again.
     c.setLooping(true);
     c.play();
-    EXPECT_EQ(takeLog(), (Log{"frame 0", "playing"}));
+    EXPECT_EQ(takeLog(), (Log{"looping", "frame 0", "playing"}));
     const int restarts = clock.restarts;
     clock.elapsed = 3400000;
     c.tick();
@@ -161,6 +162,17 @@ TEST_F(Core, EachCommand)
         if (one.playing)
             EXPECT_EQ(sound.startFrames, std::vector<std::uint64_t>{one.frame}) << one.name;
     }
+}
+
+// The faces show the loop switch from the core: told once a change.
+TEST_F(Core, LoopingIsToldWhenItChanges)
+{
+    PlaybackCore& c = make();
+    c.setLooping(true);
+    c.setLooping(true);
+    c.setLooping(false);
+    c.setLooping(false);
+    EXPECT_EQ(takeLog(), (Log{"looping", "not looping"}));
 }
 
 TEST_F(Core, TheSoundIsTheClockAndWithoutADeviceItPlaysSilentSayingSoOnce)

@@ -804,6 +804,20 @@ TEST_F(Window, ASecondFileIsShownBesideTheFirstAtTheSameFrame)
     EXPECT_TRUE(w.statusText().contains(QStringLiteral("missing.mox"))) << w.statusText().toStdString();
 }
 
+// Moxplay MISSING.mox B.mox: the first does not open, so nothing is
+// compared; the window says why and keeps going.
+TEST_F(Window, ACompareBesideAFileThatDidNotOpenIsNone)
+{
+    PlayerWindow& w = make();
+    EXPECT_FALSE(w.openNativeFile((dir / "missing.mox").string()));
+    const std::string b = (dir / "b.mox").string();
+    writeFileBytes(dir / "b.mox", pictureFile(3, tableWord));
+    EXPECT_FALSE(w.openComparedNativeFile(b));
+    EXPECT_EQ(w.windowTitle(), "Moxplay");
+    EXPECT_FALSE(w.comparedView()->isVisible());
+    EXPECT_TRUE(w.view()->text().contains(QStringLiteral("missing.mox"))) << w.view()->text().toStdString();
+}
+
 // Two files compared: each side under its file's name with a gap between;
 // D shows their difference in A's place, F shows A and B in turn there, 1
 // shows the device's own size and goes back.

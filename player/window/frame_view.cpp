@@ -2,6 +2,7 @@
 
 #include "frame_pixels.h"
 #include "mox_format.h"
+#include "zoom_rules.h"
 
 #include <QPainter>
 
@@ -39,8 +40,8 @@ void FrameView::showText(const QString& text)
 
 QSize FrameView::sizeFor(int zoom, qreal scale)
 {
-    return {static_cast<int>(std::ceil(kFrameWidth * zoom / scale - 1e-9)),
-            static_cast<int>(std::ceil(kFrameHeight * zoom / scale - 1e-9))};
+    const PixelSize size = frameSizeFor(zoom, scale);
+    return {size.width, size.height};
 }
 
 QSize FrameView::sizeHint() const

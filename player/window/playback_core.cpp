@@ -243,6 +243,14 @@ void PlaybackCore::seek(std::uint64_t frame)
         startClock(current_);
 }
 
+void PlaybackCore::setLooping(bool loop)
+{
+    if (loop == loop_)
+        return;
+    loop_ = loop;
+    tell(events_.loopingChanged);
+}
+
 void PlaybackCore::stepBack()
 {
     pause();

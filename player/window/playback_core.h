@@ -58,6 +58,8 @@ public:
         std::function<void()> playingSilently;
         // The compare view or the side a flip shows changed.
         std::function<void()> compareViewChanged;
+        // Looping was switched on or off.
+        std::function<void()> loopingChanged;
     };
 
     PlaybackCore(std::unique_ptr<PlaybackClock> clock, std::unique_ptr<SoundOutput> sound);
@@ -111,7 +113,7 @@ public:
     void goFirst();
     void goLast();
     void seek(std::uint64_t frame);
-    void setLooping(bool loop) { loop_ = loop; }
+    void setLooping(bool loop);
 
 private:
     void showFrame(std::uint64_t frame);

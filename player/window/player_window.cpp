@@ -1,9 +1,11 @@
 #include "player_window.h"
 
 #include "frame_pixels.h"
+#include "frame_places.h"
 #include "frame_view.h"
 #include "native_path.h"
 #include "output_file.h"
+#include "player_texts.h"
 #include "png_writing.h"
 
 #include <QAction>
@@ -26,15 +28,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
-
-// Zooms count device pixels a frame pixel; the largest and the least that
-// the window starts at are these at a screen scale of 1, and grow with it.
-constexpr int kSmallestZoom = 1;
-constexpr int kLargestUnscaledZoom = 8;
-constexpr int kLeastDefaultUnscaledZoom = 4;
 
 // The playback timer only asks the clock; a few milliseconds keep each
 // frame within a small part of its 33 ms.
@@ -73,14 +68,30 @@ QToolButton* buttonFor(QAction* action)
     return button;
 }
 
-// The counter under the picture for a frame (counted from 0) of a file.
-QString counterFor(std::uint64_t frame, std::uint64_t frames)
+QString text(const std::string& utf8)
 {
-    return PlayerWindow::tr("Frame %1 / %2   %3 / %4")
-        .arg(frame + 1)
-        .arg(frames)
-        .arg(PlayerWindow::timeText(frame))
-        .arg(PlayerWindow::timeText(frames));
+    return QString::fromStdString(utf8);
+}
+
+// A name the system gave (a path's bytes) as Qt shows it.
+QString shownName(const std::string& bytes)
+{
+    return shownPath(bytes);
+}
+
+QKeySequence sequenceOf(const KeyPress& key)
+{
+    int code = 0;
+    switch (key.key) {
+    case static_cast<char32_t>(NamedKey::Home): code = Qt::Key_Home; break;
+    case static_cast<char32_t>(NamedKey::End): code = Qt::Key_End; break;
+    case static_cast<char32_t>(NamedKey::Left): code = Qt::Key_Left; break;
+    case static_cast<char32_t>(NamedKey::Right): code = Qt::Key_Right; break;
+    case static_cast<char32_t>(NamedKey::Escape): code = Qt::Key_Escape; break;
+    // Qt's codes of space, letters, digits, + - and = are their characters.
+    default: code = static_cast<int>(key.key); break;
+    }
+    return QKeySequence(key.ctrl ? (Qt::CTRL | code) : QKeyCombination::fromCombined(code));
 }
 
 std::string localFileOf(const QMimeData* data)
@@ -90,18 +101,20 @@ std::string localFileOf(const QMimeData* data)
     return nativePathOf(data->urls().front());
 }
 
-QString trailingText(std::uint64_t bytes)
+QImage imageOf(const FrameRgb& rgb)
 {
-    if (bytes == 1)
-        return PlayerWindow::tr("1 byte after the last whole frame is left out");
-    return PlayerWindow::tr("%1 bytes after the last whole frame are left out").arg(bytes);
+    ScreenPixels pixels{};
+    toScreenPixels(rgb, pixels);
+    return QImage(reinterpret_cast<const uchar*>(pixels.data()), kFrameWidth, kFrameHeight, kFrameWidth * 4,
+                  QImage::Format_RGB32)
+        .copy();
 }
 
 }  // namespace
 
 PlayerWindow::PlayerWindow(std::unique_ptr<PlaybackClock> clock, std::unique_ptr<SoundOutput> sound,
                            QWidget* parent)
-    : QMainWindow(parent), core_(std::move(clock), std::move(sound))
+    : QMainWindow(parent), PlaybackCore(std::move(clock), std::move(sound))
 {
     setWindowTitle(QStringLiteral("Moxplay"));
     setAcceptDrops(true);
@@ -109,9 +122,9 @@ PlayerWindow::PlayerWindow(std::unique_ptr<PlaybackClock> clock, std::unique_ptr
     buildWidgets();
     timer_.setTimerType(Qt::PreciseTimer);
     timer_.setInterval(kTickMilliseconds);
-    connect(&timer_, &QTimer::timeout, this, &PlayerWindow::tick);
+    connect(&timer_, &QTimer::timeout, this, [this] { tick(); });
     followCore();
-    view_->showText(tr("Open a .mox file with Ctrl+O, or drop one here."));
+    view_->showText(text(emptyWindowText()));
     setZoom(fittingZoom());
     updateControls();
 }
@@ -124,62 +137,65 @@ void PlayerWindow::followCore()
     events.fileChanged = [this] {
         statusBar()->clearMessage();
         showFileFacts();
-        if (core_.comparedFile())
-            nameLabel_->setText(nameOf(*core_.file()));
+        if (comparedFile())
+            nameLabel_->setText(shownName(fileNameOf(file()->path())));
     };
     events.reloaded = [this](std::uint64_t frame) {
-        statusBar()->showMessage(tr("%1 was replaced: reloaded at frame %2")
-                                     .arg(QFileInfo(shownPath(core_.file()->path())).fileName())
-                                     .arg(frame + 1));
+        statusBar()->showMessage(text(reloadedText(fileNameOf(file()->path()), frame)));
     };
-    events.frameChanged = [this] { showFrame(); };
+    events.frameChanged = [this] {
+        showViews();
+        updateControls();
+    };
     events.playingChanged = [this] { showPlaying(); };
     events.fileLost = [this](const FileLoss& loss) { failFile(loss); };
-    events.playingSilently = [this] { statusBar()->showMessage(tr("No audio device: playing without sound")); };
+    events.playingSilently = [this] { statusBar()->showMessage(text(silentText())); };
     events.compareViewChanged = [this] { showCompareView(true); };
-    core_.setEvents(std::move(events));
+    events.loopingChanged = [this] { actions_[Command::Loop]->setChecked(isLooping()); };
+    setEvents(std::move(events));
 }
 
 void PlayerWindow::buildActions()
 {
-    const auto make = [this](const QString& text, std::initializer_list<QKeySequence> keys, auto slot) {
-        auto* action = new QAction(text, this);
-        action->setShortcuts(QList<QKeySequence>(keys));
+    for (const CommandEntry& entry : commandTable()) {
+        auto* action = new QAction(text(entry.text), this);
+        QList<QKeySequence> keys;
+        for (const KeyPress& key : entry.keys)
+            if (key.key != 0)
+                keys.append(sequenceOf(key));
+        action->setShortcuts(keys);
+        if (*entry.tip != '\0')
+            action->setToolTip(text(entry.tip));
         addAction(action);
-        connect(action, &QAction::triggered, this, slot);
-        return action;
-    };
-    openAction_ = make(tr("Open…"), {QKeySequence::Open}, &PlayerWindow::chooseFile);
-    playAction_ = make(tr("Play"), {Qt::Key_Space}, &PlayerWindow::togglePlay);
-    firstAction_ = make(tr("|◀"), {Qt::Key_Home}, &PlayerWindow::goFirst);
-    backAction_ = make(tr("◀|"), {Qt::Key_Left}, &PlayerWindow::stepBack);
-    forwardAction_ = make(tr("|▶"), {Qt::Key_Right}, &PlayerWindow::stepForward);
-    lastAction_ = make(tr("▶|"), {Qt::Key_End}, &PlayerWindow::goLast);
-    zoomOutAction_ = make(tr("−"), {Qt::Key_Minus, QKeySequence::ZoomOut}, &PlayerWindow::zoomOut);
-    zoomInAction_ = make(tr("+"), {Qt::Key_Plus, Qt::Key_Equal, QKeySequence::ZoomIn}, &PlayerWindow::zoomIn);
-    saveAction_ = make(tr("Save frame…"), {QKeySequence::Save}, &PlayerWindow::chooseSaveFrame);
-    layoutAction_ = make(tr("Layout"), {QKeySequence(Qt::CTRL | Qt::Key_L)}, &PlayerWindow::switchLayout);
-    differenceAction_ = make(tr("Difference"), {Qt::Key_D}, &PlayerWindow::toggleDifference);
-    flipAction_ = make(tr("Flip"), {Qt::Key_F}, &PlayerWindow::flip);
-    deviceSizeAction_ = make(tr("1×"), {Qt::Key_1}, &PlayerWindow::toggleDeviceSize);
-    closeAction_ = make(tr("Close"), {Qt::Key_Escape, QKeySequence(Qt::CTRL | Qt::Key_Q)}, &QWidget::close);
+        actions_[entry.command] = action;
+        if (entry.command == Command::Loop) {
+            action->setCheckable(true);
+            connect(action, &QAction::toggled, this, [this](bool loop) { setLooping(loop); });
+        } else {
+            connect(action, &QAction::triggered, this, [this, command = entry.command] { perform(command); });
+        }
+    }
+}
 
-    loopAction_ = new QAction(tr("Loop"), this);
-    loopAction_->setCheckable(true);
-    loopAction_->setShortcut(Qt::Key_L);
-    addAction(loopAction_);
-    connect(loopAction_, &QAction::toggled, this, &PlayerWindow::setLooping);
-
-    firstAction_->setToolTip(tr("First frame (Home)"));
-    backAction_->setToolTip(tr("One frame back (Left)"));
-    forwardAction_->setToolTip(tr("One frame forward (Right)"));
-    lastAction_->setToolTip(tr("Last frame (End)"));
-    playAction_->setToolTip(tr("Play or pause (Space)"));
-    loopAction_->setToolTip(tr("Loop (L)"));
-    zoomOutAction_->setToolTip(tr("Zoom out (-)"));
-    zoomInAction_->setToolTip(tr("Zoom in (+)"));
-    openAction_->setToolTip(tr("Open a .mox file (Ctrl+O)"));
-    saveAction_->setToolTip(tr("Save the frame shown as a PNG file (Ctrl+S)"));
+void PlayerWindow::perform(Command command)
+{
+    switch (command) {
+    case Command::Open: chooseFile(); break;
+    case Command::PlayPause: togglePlay(); break;
+    case Command::First: goFirst(); break;
+    case Command::Back: stepBack(); break;
+    case Command::Forward: stepForward(); break;
+    case Command::Last: goLast(); break;
+    case Command::Loop: setLooping(!isLooping()); break;
+    case Command::ZoomOut: zoomOut(); break;
+    case Command::ZoomIn: zoomIn(); break;
+    case Command::SaveFrame: chooseSaveFrame(); break;
+    case Command::Layout: switchLayout(); break;
+    case Command::Difference: toggleDifference(); break;
+    case Command::Flip: flip(); break;
+    case Command::DeviceSize: toggleDeviceSize(); break;
+    case Command::Close: close(); break;
+    }
 }
 
 void PlayerWindow::buildWidgets()
@@ -201,13 +217,13 @@ void PlayerWindow::buildWidgets()
     sliderStyle->setParent(slider_);
     slider_->setStyle(sliderStyle);
     connect(slider_, &QSlider::valueChanged, this, [this](int value) {
-        if (core_.hasFile() && static_cast<std::uint64_t>(value) != core_.currentFrame())
+        if (hasFile() && static_cast<std::uint64_t>(value) != currentFrame())
             seek(static_cast<std::uint64_t>(value));
     });
     // Scrubbing holds playback while the handle is held.
     connect(slider_, &QSlider::sliderPressed, this, [this] {
         scrubbing_ = true;
-        wasPlaying_ = core_.isPlaying();
+        wasPlaying_ = isPlaying();
         pause();
     });
     connect(slider_, &QSlider::sliderReleased, this, [this] {
@@ -224,27 +240,25 @@ void PlayerWindow::buildWidgets()
 
     auto* controls = new QHBoxLayout;
     controls->setContentsMargins(6, 4, 6, 4);
-    controls->addWidget(buttonFor(openAction_));
-    controls->addWidget(buttonFor(firstAction_));
-    controls->addWidget(buttonFor(backAction_));
-    QToolButton* playButton = buttonFor(playAction_);
-    // As wide as the wider of its words, so that the row keeps its place.
-    int widest = 0;
-    for (const QString& word : {tr("Play"), tr("Pause")}) {
-        playAction_->setText(word);
-        widest = std::max(widest, playButton->sizeHint().width());
+    for (Command command : buttonRow()) {
+        if (command == Command::Loop)
+            controls->addStretch(1);
+        QToolButton* button = buttonFor(actions_[command]);
+        if (command == Command::PlayPause) {
+            // As wide as the wider of its words, so that the row keeps its place.
+            int widest = 0;
+            for (const QString& word : {text(entryOf(command).text), text(pauseText())}) {
+                actions_[command]->setText(word);
+                widest = std::max(widest, button->sizeHint().width());
+            }
+            button->setMinimumWidth(widest);
+        }
+        controls->addWidget(button);
+        if (command == Command::Last)
+            controls->addWidget(counter_);
+        if (command == Command::ZoomOut)
+            controls->addWidget(zoomLabel_);
     }
-    playButton->setMinimumWidth(widest);
-    controls->addWidget(playButton);
-    controls->addWidget(buttonFor(forwardAction_));
-    controls->addWidget(buttonFor(lastAction_));
-    controls->addWidget(counter_);
-    controls->addStretch(1);
-    controls->addWidget(buttonFor(loopAction_));
-    controls->addWidget(buttonFor(zoomOutAction_));
-    controls->addWidget(zoomLabel_);
-    controls->addWidget(buttonFor(zoomInAction_));
-    controls->addWidget(buttonFor(saveAction_));
 
     auto* central = new QWidget;
     auto* column = new QVBoxLayout(central);
@@ -274,49 +288,26 @@ void PlayerWindow::buildWidgets()
     statusBar()->addPermanentWidget(factsLabel_);
     // The layout read, and a click (or Ctrl+L) reads the other: a user who
     // sees noise has something to try.
-    statusBar()->addPermanentWidget(buttonFor(layoutAction_));
-}
-
-int PlayerWindow::largestZoom() const
-{
-    return static_cast<int>(std::lround(kLargestUnscaledZoom * devicePixelRatioF()));
+    statusBar()->addPermanentWidget(buttonFor(actions_[Command::Layout]));
 }
 
 int PlayerWindow::fittingZoom() const
 {
-    const int least = static_cast<int>(std::lround(kLeastDefaultUnscaledZoom * devicePixelRatioF()));
+    const qreal scale = devicePixelRatioF();
     const QScreen* screen = this->screen();
     if (screen == nullptr)
-        return least;
+        return leastDefaultZoom(scale);
     const QSize room = screen->availableGeometry().size();
     // What the window needs besides the frames themselves.
     const int views = comparedView_->isVisibleTo(this) ? 2 : 1;
     const QSize framesHint(view_->sizeHint().width() * views, view_->sizeHint().height());
     const QSize chrome = sizeHint() - framesHint + QSize(kDecorationWidth, kDecorationHeight);
-    for (int zoom = largestZoom(); zoom > least; --zoom) {
-        const QSize frame = FrameView::sizeFor(zoom, devicePixelRatioF());
-        const QSize needed = QSize(frame.width() * views, frame.height()) + chrome;
-        if (needed.width() <= room.width() && needed.height() <= room.height())
-            return zoom;
-    }
-    return least;
+    return ::fittingZoom({room.width(), room.height()}, {chrome.width(), chrome.height()}, views, scale);
 }
 
 int PlayerWindow::zoom() const
 {
     return view_->zoom();
-}
-
-QString PlayerWindow::timeText(std::uint64_t frames)
-{
-    const std::uint64_t millis = (frames * 1000 + kFramesPerSecond / 2) / kFramesPerSecond;
-    const std::uint64_t seconds = millis / 1000;
-    const QString fraction = QStringLiteral("%1.%2")
-                                 .arg(seconds % 60, 2, 10, QLatin1Char('0'))
-                                 .arg(millis % 1000, 3, 10, QLatin1Char('0'));
-    if (seconds < 3600)
-        return QStringLiteral("%1:%2").arg(seconds / 60).arg(fraction);
-    return QStringLiteral("%1:%2:%3").arg(seconds / 3600).arg(seconds / 60 % 60, 2, 10, QLatin1Char('0')).arg(fraction);
 }
 
 QString PlayerWindow::counterText() const
@@ -336,7 +327,7 @@ QString PlayerWindow::factsText() const
 
 QString PlayerWindow::layoutText() const
 {
-    return layoutAction_->text();
+    return actions_.at(Command::Layout)->text();
 }
 
 bool PlayerWindow::openFile(const QString& path, std::optional<Layout> layout)
@@ -344,24 +335,32 @@ bool PlayerWindow::openFile(const QString& path, std::optional<Layout> layout)
     return openNativeFile(nativePathOf(path), layout);
 }
 
+void PlayerWindow::showProblem(const std::string& problem)
+{
+    const QString message = shownName(problem);
+    if (!hasFile())
+        view_->showText(message);
+    statusBar()->showMessage(message);
+}
+
 bool PlayerWindow::openNativeFile(const std::string& path, std::optional<Layout> layout)
 {
-    if (const auto problem = core_.open(path, layout)) {
-        const QString message = shownPath(*problem);
-        if (!core_.hasFile())
-            view_->showText(message);
-        statusBar()->showMessage(message);
+    if (const auto problem = open(path, layout)) {
+        showProblem(*problem);
         return false;
     }
     updateControls();
     play();
-    return core_.hasFile();
+    return hasFile();
 }
 
 bool PlayerWindow::openComparedNativeFile(const std::string& path)
 {
-    if (const auto problem = core_.openCompared(path)) {
-        statusBar()->showMessage(shownPath(*problem));
+    // Beside nothing (the first file did not open) there is nothing to compare.
+    if (!hasFile())
+        return false;
+    if (const auto problem = openCompared(path)) {
+        statusBar()->showMessage(shownName(*problem));
         return false;
     }
     comparedView_->setZoom(view_->zoom());
@@ -376,164 +375,76 @@ bool PlayerWindow::openComparedNativeFile(const std::string& path)
 
 void PlayerWindow::showTitle()
 {
-    const QString name = QFileInfo(shownPath(core_.file()->path())).fileName();
-    if (const MoxFile* compared = core_.comparedFile())
-        setWindowTitle(tr("%1 | %2 — Moxplay").arg(name, QFileInfo(shownPath(compared->path())).fileName()));
-    else
-        setWindowTitle(tr("%1 — Moxplay").arg(name));
-}
-
-namespace {
-
-QImage imageOf(const FrameRgb& rgb)
-{
-    ScreenPixels pixels{};
-    toScreenPixels(rgb, pixels);
-    return QImage(reinterpret_cast<const uchar*>(pixels.data()), kFrameWidth, kFrameHeight, kFrameWidth * 4,
-                  QImage::Format_RGB32)
-        .copy();
-}
-
-}  // namespace
-
-// The compared file at the first file's frame; where it has no such frame
-// (it is shorter), it says so in its place.
-void PlayerWindow::showComparedFrame()
-{
-    showComparedFrameIn(*comparedView_);
-}
-
-void PlayerWindow::showComparedFrameIn(FrameView& place)
-{
-    const MoxFile* compared = core_.comparedFile();
-    const ComparedFrame& shown = core_.comparedFrame();
-    switch (shown.state) {
-    case ComparedFrame::State::None:
-        return;
-    case ComparedFrame::State::Beyond:
-        place.showText(tr("%1 has %n frame(s)", nullptr, static_cast<int>(std::min<std::uint64_t>(compared->frames(), INT32_MAX)))
-                                    .arg(QFileInfo(shownPath(compared->path())).fileName()));
-        return;
-    case ComparedFrame::State::Unreadable:
-        place.showText(shownPath(shown.problem));
-        return;
-    case ComparedFrame::State::Shown:
-        place.showFrame(imageOf(shown.rgb));
-        return;
-    }
+    const MoxFile* compared = comparedFile();
+    setWindowTitle(shownName(titleText(fileNameOf(file()->path()),
+                                       compared ? std::optional(fileNameOf(compared->path())) : std::nullopt)));
 }
 
 void PlayerWindow::showFileFacts()
 {
-    const MoxFile& file = *core_.file();
+    const MoxFile& shown = *file();
     showTitle();
     slider_->blockSignals(true);
-    slider_->setRange(0, static_cast<int>(std::min<std::uint64_t>(file.frames() - 1, INT32_MAX)));
+    slider_->setRange(0, static_cast<int>(std::min<std::uint64_t>(shown.frames() - 1, INT32_MAX)));
     slider_->blockSignals(false);
     // As wide as the counter of the last frame from the start, so that the
     // window does not grow, and the picture move, while the file plays.
-    counter_->setMinimumWidth(
-        counter_->fontMetrics().horizontalAdvance(counterFor(file.frames() - 1, file.frames())));
-    factsLabel_->setText(file.trailingBytes() > 0 ? trailingText(file.trailingBytes()) : QString());
-    layoutAction_->setText(file.layoutGuessed() ? tr("Layout: %1 (a guess)").arg(QString::fromLatin1(layoutName(file.layout())))
-                                                : tr("Layout: %1").arg(QString::fromLatin1(layoutName(file.layout()))));
-    layoutAction_->setToolTip(tr("Read the file as %1 instead (Ctrl+L)")
-                                  .arg(QString::fromLatin1(layoutName(otherLayout(file.layout())))));
+    counter_->setMinimumWidth(counter_->fontMetrics().horizontalAdvance(
+        text(::counterText(shown.frames() - 1, shown.frames()))));
+    factsLabel_->setText(shown.trailingBytes() > 0 ? text(trailingText(shown.trailingBytes())) : QString());
+    actions_[Command::Layout]->setText(text(::layoutText(shown.layout(), shown.layoutGuessed())));
+    actions_[Command::Layout]->setToolTip(text(layoutTip(shown.layout())));
     fitToContents();
 }
 
 void PlayerWindow::switchLayout()
 {
-    if (!core_.hasFile())
+    if (!hasFile())
         return;
-    if (const auto problem = core_.switchLayout()) {
-        const QString message = shownPath(*problem);
-        if (!core_.hasFile())
-            view_->showText(message);
-        statusBar()->showMessage(message);
+    if (const auto problem = PlaybackCore::switchLayout()) {
+        showProblem(*problem);
         return;
     }
-    if (const MoxFile* file = core_.file())
-        statusBar()->showMessage(
-            tr("Read as %1: %2 frames").arg(QString::fromLatin1(layoutName(file->layout()))).arg(file->frames()));
+    if (const MoxFile* shown = file())
+        statusBar()->showMessage(text(layoutReadText(shown->layout(), shown->frames())));
 }
 
 void PlayerWindow::failFile(const FileLoss& loss)
 {
-    const QString message = loss.gone
-                                ? tr("%1: is gone: it was deleted or replaced while it was open").arg(shownPath(loss.text))
-                                : shownPath(loss.text);
+    const QString message = shownName(lostText(loss));
     setWindowTitle(QStringLiteral("Moxplay"));
     factsLabel_->clear();
-    layoutAction_->setText(tr("Layout"));
+    actions_[Command::Layout]->setText(text(entryOf(Command::Layout).text));
     view_->showText(message);
     statusBar()->showMessage(message);
     updateControls();
 }
 
-void PlayerWindow::showFrame()
-{
-    showViews();
-    updateControls();
-}
-
-QString PlayerWindow::nameOf(const MoxFile& file)
-{
-    return QFileInfo(shownPath(file.path())).fileName();
-}
-
-// What each place shows in the compare view chosen: A and B side by side,
-// their difference in A's place, or one of them in A's place.
+// The places the core's compare view fills: A's (view_) and, side by side,
+// B's (comparedView_).
 void PlayerWindow::showViews()
 {
-    const ComparedFrame& compared = core_.comparedFrame();
-    const bool comparedShown = compared.state == ComparedFrame::State::Shown;
-    switch (core_.compareView()) {
-    case CompareView::SideBySide:
-        view_->showFrame(imageOf(core_.frame()));
-        showComparedFrame();
-        break;
-    case CompareView::Difference:
-        if (comparedShown)
-            view_->showFrame(imageOf(core_.differenceFrame()));
-        else
-            showComparedFrameIn(*view_);
-        break;
-    case CompareView::Flip:
-        if (!core_.flipShowsCompared())
-            view_->showFrame(imageOf(core_.frame()));
-        else
-            showComparedFrameIn(*view_);
-        break;
+    const std::vector<FramePlace> places = framePlaces(*this);
+    const std::pair<FrameView*, QLabel*> shown[] = {{view_, nameLabel_}, {comparedView_, comparedNameLabel_}};
+    for (std::size_t i = 0; i < places.size() && i < 2; ++i) {
+        const FramePlace& place = places[i];
+        if (place.frame != nullptr)
+            shown[i].first->showFrame(imageOf(*place.frame));
+        else if (!place.text.empty())
+            shown[i].first->showText(shownName(place.text));
+        shown[i].second->setText(shownName(place.name));
     }
 }
 
 void PlayerWindow::showCompareView(bool fit)
 {
-    const MoxFile* compared = core_.comparedFile();
-    const bool two = compared != nullptr;
-    const bool sideBySide = core_.compareView() == CompareView::SideBySide;
+    const bool two = comparedFile() != nullptr;
+    const bool sideBySide = compareView() == CompareView::SideBySide;
     nameLabel_->setVisible(two);
     comparedNameLabel_->setVisible(two && sideBySide);
     comparedView_->setVisible(two && sideBySide);
     framesRow_->setSpacing(two && sideBySide ? kCompareGap : 0);
-    if (two) {
-        const QString a = nameOf(*core_.file());
-        const QString b = nameOf(*compared);
-        comparedNameLabel_->setText(b);
-        switch (core_.compareView()) {
-        case CompareView::SideBySide:
-            nameLabel_->setText(a);
-            break;
-        case CompareView::Difference:
-            nameLabel_->setText(tr("|%1 − %2| × %3").arg(a, b).arg(kDifferenceGain));
-            break;
-        case CompareView::Flip:
-            nameLabel_->setText(core_.flipShowsCompared() ? tr("B: %1").arg(b) : tr("A: %1").arg(a));
-            break;
-        }
-    }
-    if (core_.hasFile())
+    if (hasFile())
         showViews();
     updateControls();
     if (fit)
@@ -542,28 +453,17 @@ void PlayerWindow::showCompareView(bool fit)
 
 void PlayerWindow::toggleDifference()
 {
-    core_.setCompareView(core_.compareView() == CompareView::Difference ? CompareView::SideBySide
-                                                                        : CompareView::Difference);
-}
-
-void PlayerWindow::flip()
-{
-    core_.flip();
+    setCompareView(compareView() == CompareView::Difference ? CompareView::SideBySide : CompareView::Difference);
 }
 
 void PlayerWindow::toggleDeviceSize()
 {
-    if (zoom() != kSmallestZoom) {
-        zoomBeforeDeviceSize_ = zoom();
-        setZoom(kSmallestZoom);
-    } else if (zoomBeforeDeviceSize_ > 0) {
-        setZoom(zoomBeforeDeviceSize_);
-    }
+    setZoom(deviceSize_.next(zoom()));
 }
 
 void PlayerWindow::showPlaying()
 {
-    if (core_.isPlaying())
+    if (isPlaying())
         timer_.start();
     else
         timer_.stop();
@@ -572,77 +472,25 @@ void PlayerWindow::showPlaying()
 
 void PlayerWindow::updateControls()
 {
-    const bool open = core_.hasFile();
-    const std::uint64_t frames = frameCount();
-    for (QAction* action :
-         {playAction_, backAction_, forwardAction_, firstAction_, lastAction_, saveAction_, layoutAction_})
-        action->setEnabled(open);
+    const bool open = hasFile();
+    for (Command command : {Command::PlayPause, Command::Back, Command::Forward, Command::First, Command::Last,
+                            Command::SaveFrame, Command::Layout})
+        actions_[command]->setEnabled(open);
     slider_->setEnabled(open);
-    playAction_->setText(core_.isPlaying() ? tr("Pause") : tr("Play"));
+    actions_[Command::PlayPause]->setText(isPlaying() ? text(pauseText()) : text(entryOf(Command::PlayPause).text));
     if (open && !scrubbing_) {
         slider_->blockSignals(true);
-        slider_->setValue(static_cast<int>(std::min<std::uint64_t>(core_.currentFrame(), INT32_MAX)));
+        slider_->setValue(static_cast<int>(std::min<std::uint64_t>(currentFrame(), INT32_MAX)));
         slider_->blockSignals(false);
     }
-    counter_->setText(open ? counterFor(core_.currentFrame(), frames) : QString());
-    zoomLabel_->setText(QStringLiteral("%1×").arg(zoom()));
-    zoomInAction_->setEnabled(zoom() < largestZoom());
-    const bool two = core_.hasFile() && core_.comparedFile() != nullptr;
-    differenceAction_->setEnabled(two);
-    flipAction_->setEnabled(two);
-    zoomOutAction_->setEnabled(zoom() > kSmallestZoom);
-}
-
-void PlayerWindow::tick()
-{
-    core_.tick();
-}
-
-void PlayerWindow::togglePlay()
-{
-    core_.togglePlay();
-}
-
-void PlayerWindow::play()
-{
-    core_.play();
-}
-
-void PlayerWindow::pause()
-{
-    core_.pause();
-}
-
-void PlayerWindow::seek(std::uint64_t frame)
-{
-    core_.seek(frame);
-}
-
-void PlayerWindow::stepBack()
-{
-    core_.stepBack();
-}
-
-void PlayerWindow::stepForward()
-{
-    core_.stepForward();
-}
-
-void PlayerWindow::goFirst()
-{
-    core_.goFirst();
-}
-
-void PlayerWindow::goLast()
-{
-    core_.goLast();
-}
-
-void PlayerWindow::setLooping(bool loop)
-{
-    core_.setLooping(loop);
-    if (loopAction_->isChecked() != loop)
-        loopAction_->setChecked(loop);
+    counter_->setText(open ? text(::counterText(currentFrame(), frameCount())) : QString());
+    zoomLabel_->setText(text(zoomText(zoom())));
+    const double scale = devicePixelRatioF();
+    actions_[Command::ZoomIn]->setEnabled(zoom() < largestZoom(scale));
+    actions_[Command::ZoomOut]->setEnabled(zoom() > kSmallestZoom);
+    const bool two = open && comparedFile() != nullptr;
+    actions_[Command::Difference]->setEnabled(two);
+    actions_[Command::Flip]->setEnabled(two);
 }
 
 void PlayerWindow::zoomIn()
@@ -657,7 +505,7 @@ void PlayerWindow::zoomOut()
 
 void PlayerWindow::setZoom(int zoom)
 {
-    view_->setZoom(std::clamp(zoom, kSmallestZoom, largestZoom()));
+    view_->setZoom(clampedZoom(zoom, devicePixelRatioF()));
     comparedView_->setZoom(view_->zoom());
     updateControls();
     fitToContents();
@@ -684,7 +532,7 @@ void PlayerWindow::fitToContents()
 
 void PlayerWindow::chooseFile()
 {
-    const QString start = core_.hasFile() ? QFileInfo(shownPath(core_.file()->path())).absolutePath() : QString();
+    const QString start = hasFile() ? QFileInfo(shownName(file()->path())).absolutePath() : QString();
     const QString path = QFileDialog::getOpenFileName(this, tr("Open a .mox file"), start,
                                                       tr(".mox files (*.mox);;All files (*)"));
     if (!path.isEmpty())
@@ -693,12 +541,12 @@ void PlayerWindow::chooseFile()
 
 void PlayerWindow::chooseSaveFrame()
 {
-    if (!core_.hasFile())
+    if (!hasFile())
         return;
     pause();
-    const QFileInfo info(shownPath(core_.file()->path()));
+    const QFileInfo info(shownName(file()->path()));
     const QString suggestion = info.absolutePath() + QLatin1Char('/')
-                               + QString::fromStdString(frameFileName(info.completeBaseName().toStdString() + "-", core_.currentFrame() + 1));
+                               + QString::fromStdString(frameFileName(info.completeBaseName().toStdString() + "-", currentFrame() + 1));
     QString path =
         QFileDialog::getSaveFileName(this, tr("Save the frame as a PNG file"), suggestion, tr("PNG pictures (*.png)"));
     if (path.isEmpty())
@@ -719,19 +567,19 @@ void PlayerWindow::chooseSaveFrame()
 
 bool PlayerWindow::saveFrame(const QString& path)
 {
-    if (!core_.hasFile())
+    if (!hasFile())
         return false;
     std::vector<std::uint8_t> png;
-    if (!encodeFramePng(core_.frame(), png)) {
-        statusBar()->showMessage(tr("%1: cannot encode the picture").arg(path));
+    if (!encodeFramePng(frame(), png)) {
+        statusBar()->showMessage(text(unencodedText(path.toStdString())));
         return false;
     }
     OutputFile output(nativePathOf(path));
     if (!output.write(png.data(), png.size()) || !output.commit()) {
-        statusBar()->showMessage(shownPath(output.problem()));
+        statusBar()->showMessage(shownName(output.problem()));
         return false;
     }
-    statusBar()->showMessage(tr("Frame %1 saved as %2").arg(core_.currentFrame() + 1).arg(path));
+    statusBar()->showMessage(text(savedText(currentFrame(), path.toStdString())));
     return true;
 }
 

@@ -5,11 +5,14 @@
 #pragma once
 
 #include "playback_core.h"
+#include "player_commands.h"
+#include "zoom_rules.h"
 
 #include <QMainWindow>
 #include <QTimer>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -19,7 +22,9 @@ class QHBoxLayout;
 class QLabel;
 class QSlider;
 
-class PlayerWindow : public QMainWindow {
+// The window is the core's face: the core's state and commands (hasFile(),
+// currentFrame(), play(), seek(), tick(), ...) are the window's own.
+class PlayerWindow : public QMainWindow, public PlaybackCore {
     Q_OBJECT
 
 public:
@@ -42,12 +47,6 @@ public:
     // status bar.
     bool saveFrame(const QString& path);
 
-    bool hasFile() const { return core_.hasFile(); }
-    std::uint64_t currentFrame() const { return core_.currentFrame(); }
-    std::uint64_t frameCount() const { return core_.frameCount(); }
-    bool isPlaying() const { return core_.isPlaying(); }
-    bool isLooping() const { return core_.isLooping(); }
-    bool soundIsPlaying() const { return core_.soundIsPlaying(); }
     int zoom() const;
     QString counterText() const;
     QString statusText() const;
@@ -59,26 +58,8 @@ public:
     FrameView* comparedView() const { return comparedView_; }
     QString nameText() const;
     QString comparedNameText() const;
-    CompareView compareView() const { return core_.compareView(); }
     QSlider* slider() const { return slider_; }
 
-    // The time of a frame count at 30 frames a second, "m:ss.mmm" (with the
-    // hours in front from an hour on).
-    static QString timeText(std::uint64_t frames);
-
-public slots:
-    // Shows the frame that the clock says is due; the playback timer calls
-    // it, and tests call it after moving their clock.
-    void tick();
-    void togglePlay();
-    void play();
-    void pause();
-    void stepBack();
-    void stepForward();
-    void goFirst();
-    void goLast();
-    void seek(std::uint64_t frame);
-    void setLooping(bool loop);
     void zoomIn();
     void zoomOut();
     void setZoom(int zoom);
@@ -88,8 +69,6 @@ public slots:
     void switchLayout();
     // With two files: their difference in one place, and back side by side.
     void toggleDifference();
-    // With two files: A and B in turn in one place.
-    void flip();
     // The frame at the device's own size (1×), and back to the zoom before.
     void toggleDeviceSize();
 
@@ -101,25 +80,21 @@ protected:
 private:
     void buildActions();
     void buildWidgets();
+    void perform(Command command);
     int fittingZoom() const;
-    int largestZoom() const;
     void fitToContents();
     void followCore();
-    void showFrame();
-    void showComparedFrame();
-    void showComparedFrameIn(FrameView& place);
     void showViews();
     void showCompareView(bool fit);
-    static QString nameOf(const MoxFile& file);
     void showTitle();
     void showPlaying();
+    void showProblem(const std::string& problem);
     void failFile(const FileLoss& loss);
     void showFileFacts();
     void updateControls();
 
-    PlaybackCore core_;
     bool scrubbing_ = false;
-    int zoomBeforeDeviceSize_ = 0;
+    DeviceSizeToggle deviceSize_;
     bool wasPlaying_ = false;
     QTimer timer_;
 
@@ -130,21 +105,7 @@ private:
     QLabel* counter_ = nullptr;
     QLabel* zoomLabel_ = nullptr;
     QLabel* factsLabel_ = nullptr;
-    QAction* openAction_ = nullptr;
-    QAction* playAction_ = nullptr;
-    QAction* backAction_ = nullptr;
-    QAction* forwardAction_ = nullptr;
-    QAction* firstAction_ = nullptr;
-    QAction* lastAction_ = nullptr;
-    QAction* loopAction_ = nullptr;
-    QAction* zoomInAction_ = nullptr;
-    QAction* zoomOutAction_ = nullptr;
-    QAction* saveAction_ = nullptr;
-    QAction* closeAction_ = nullptr;
-    QAction* layoutAction_ = nullptr;
-    QAction* differenceAction_ = nullptr;
-    QAction* flipAction_ = nullptr;
-    QAction* deviceSizeAction_ = nullptr;
+    std::map<Command, QAction*> actions_;
     QLabel* nameLabel_ = nullptr;          // over each side when two files are compared
     QLabel* comparedNameLabel_ = nullptr;
 };

@@ -3,8 +3,8 @@
 # plays a .mox file's sound (a 960 Hz tone made by ffmpeg, packed by the
 # Linux build's Framepack) through waveOut; Wine's audio driver reaches a
 # PulseAudio server of the test's own with a null sink, whose monitor parec
-# records. The recording must hold the tone: loud, and 960 Hz by its
-# rising crossings of the middle level.
+# records. The recording must hold the tone: loud, long enough, and 960 Hz
+# by its rising crossings of the middle level (tone_heard.sh).
 #   tests/windows/moxplay_sound_test.sh [linux-build] [windows-build]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -52,23 +52,6 @@ kill "$recorder"
 wait "$recorder" 2>/dev/null || true
 recorder=
 
-# The tone found in the recording: the rising crossings of the middle
-# level come 32 samples apart (960 Hz at 30720), most of them, and at
-# least half of the tone's 1920 are heard. How much of it is heard, and
-# its gaps (runs of 32 middle samples inside the sound), are printed: on
-# a loaded machine Wine's audio thread falls behind and parts go missing
-# (see docs/windows.md), which this does not yet hold against.
-od -An -v -tu1 -w1 "$work/heard.raw" | awk '
-  { s = $1; i = NR
-    if (s >= 136 || s <= 120) { if (!first) first = i; last = i }
-    if (prev != "" && prev < 128 && s >= 128) { if (at) apart[i - at]++; at = i; rising++ }
-    run = s == 128 ? run + 1 : 0
-    if (run == 32 && first) gaps++
-    prev = s }
-  END {
-    if (!first) { print "nothing heard"; exit 1 }
-    printf "heard %.3f s of sound, %d rising crossings (1920 played), %d of them 32 samples apart, %d gaps\n",
-           (last - first) / 30720, rising, apart[32], gaps
-    if (rising < 960 || apart[32] < rising * 0.9) exit 1
-  }' || die "the recording does not hold the tone"
+# The tone found in the recording (tone_heard.sh says how it is judged).
+"$root/tests/windows/tone_heard.sh" "$work/heard.raw" || die "the recording does not hold the tone"
 echo "moxplay_sound_test: passed"

@@ -6,7 +6,8 @@
 # the same status as build/bin/Framepack for every PngSuite and hostile
 # picture, sequence and WAV case; Shift_JIS texts when redirected, readable
 # Japanese on a console, a Japanese folder converting on a Western Windows.
-# Moxplay.exe's --info, --frames and --sound must give Moxplay's bytes.
+# Moxplay.exe's --info, --frames and --sound must give Moxplay's bytes;
+# without a display its window says that it cannot open.
 # Wine runs in a prefix and a server of these tests' own,
 # build-windows/wine-prefixes/cases/ (wine_env.sh).
 # Ends with "N passed, N failed"; the status is 1 when any case failed.
@@ -395,14 +396,17 @@ grep -qx 'file: clip.mox' "$work/moxplay/info-two-files/windows.out" &&
   grep -qx 'file: picture.mox' "$work/moxplay/info-two-files/windows.out" && pass ||
   fail "Moxplay --info clip.mox picture.mox: not each file named"
 
-# Without a console job the window would open: on Windows it says that it is
-# a Linux program and how the pictures and the sound are had.
-(cd "$work" && wine "$moxplay_exe" >moxplay-window.out 2>moxplay-window.err; echo $? >moxplay-window.status)
-if [ "$(cat "$work/moxplay-window.status")" = 2 ] && grep -q 'Linux program' "$work/moxplay-window.err" &&
-   grep -q -- '--frames' "$work/moxplay-window.err" && grep -q -- '--sound' "$work/moxplay-window.err"; then
+# Without a console job Moxplay.exe opens its window (moxplay_window_test.sh
+# tries it on an X server). Without any display it cannot: it says so, and
+# where the console jobs are told, and ends with status 1 instead of
+# waiting for a window that never comes.
+(cd "$work" && env -u DISPLAY wine "$moxplay_exe" "$video_mox" >moxplay-window.out 2>moxplay-window.err
+ echo $? >moxplay-window.status)
+if [ "$(cat "$work/moxplay-window.status")" = 1 ] && grep -q '^Moxplay: cannot open the window' "$work/moxplay-window.err" &&
+   ! grep -q 'Linux program' "$work/moxplay-window.err"; then
   pass
 else
-  fail "Moxplay without a console job: no word that the window is a Linux program (status $(cat "$work/moxplay-window.status"))"
+  fail "Moxplay.exe without a display: status $(cat "$work/moxplay-window.status"), $(grep -v ALSA "$work/moxplay-window.err" | head -2)"
 fi
 
 # --- the front end's Win32 file checks and work lock ----------------------------

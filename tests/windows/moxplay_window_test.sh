@@ -1,0 +1,392 @@
+#!/usr/bin/env bash
+# Moxplay.exe's window under Wine, on an X server of its own (Xvfb), driven
+# with xdotool as a user drives it. The frame is read back from the X
+# server's picture of the window and must be, pixel for pixel, the frame
+# that the Linux build's Moxplay --frames writes, each pixel a square of the
+# zoom's size (find_frame, a Linux helper of the build).
+#
+#   tests/windows/moxplay_window_test.sh [linux-build] [windows-build]
+#
+# (defaults build/ and build-windows/). Wine runs in the suite's own prefix
+# and server, build-windows/wine-prefixes/moxplay-window/ (wine_env.sh).
+# The window plays silently, with its note, where no audio device is
+# reachable; its sound is recorded from a PulseAudio server of the test's
+# own, and moxplay_sound_test.sh runs as the last case.
+# The screenshots go into build-windows/screenshots/; with
+# UPDATE_SCREENSHOTS=1 they also replace docs' own. Ends with
+# "N passed, N failed"; the status is 1 when any case failed.
+set -uo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+linux=$(cd "${1:-$root/build}" && pwd)
+windows=$(cd "${2:-$root/build-windows}" && pwd)
+moxplay_exe=$windows/bin/Moxplay.exe
+framepack=$linux/bin/Framepack
+moxplay=$linux/bin/Moxplay
+find_frame=$linux/bin/find_frame
+for program in "$moxplay_exe" "$framepack" "$moxplay" "$find_frame"; do
+  [ -f "$program" ] || { echo "moxplay_window_test: $program is missing; build it first" >&2; exit 1; }
+done
+
+# A Western Windows (ANSI code page 1252): the Japanese name must still open.
+export LC_ALL=en_US.UTF-8
+. "$root/tests/windows/wine_env.sh" "$windows" moxplay-window
+work=$windows/moxplay-window-test
+shots=$windows/screenshots
+rm -rf "$work" && mkdir -p "$work" "$shots"
+passed=0
+failed=0
+pass() { passed=$((passed + 1)); }
+fail() { failed=$((failed + 1)); echo "FAIL [$current]: $*"; }
+current=""
+
+wineserver -k 2>/dev/null
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=:$(cat "$work/display")
+cleanup() {
+  wineserver -k 2>/dev/null
+  kill "$xvfb" 2>/dev/null
+  wait "$xvfb" 2>/dev/null
+}
+trap cleanup EXIT
+
+# --- the files ----------------------------------------------------------------
+# Two seconds of ffmpeg's test picture (every frame differs: a clock runs in
+# it) and a tone; the Linux Moxplay's own frames are the reference.
+(
+  cd "$work"
+  ffmpeg -v error -f lavfi -i "testsrc2=size=96x64:rate=30:duration=2" -f image2 clip%05d.png
+  ffmpeg -v error -f lavfi -i "sine=frequency=960:sample_rate=30720:duration=2" -ac 1 -acodec pcm_u8 tone.wav
+  "$framepack" /VIDEO clip00001.png clip.mox tone.wav >/dev/null
+  rm clip0*.png
+  mkdir ref && "$moxplay" --frames ref/f clip.mox >/dev/null
+  cp clip.mox other.mox
+  cp clip.mox "クリップ.mox"
+)
+[ -f "$work/ref/f00060.png" ] || { echo "moxplay_window_test: the reference frames were not made" >&2; exit 1; }
+
+# --- driving the window ---------------------------------------------------------
+window=""
+moxplay_pid=""
+window_title=""
+start_moxplay() {
+  (cd "$work" && exec wine "$moxplay_exe" "$@" >"$work/moxplay.out" 2>&1) &
+  moxplay_pid=$!
+}
+
+# The window of that exact title, once it shows; the seconds it took are
+# printed (not judged: a loaded machine is slow). A hang guard of 120 s.
+wait_window() {
+  local title=$1 started=$SECONDS
+  for _ in $(seq 1200); do
+    window=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n1)
+    if [ -n "$window" ]; then
+      echo "  [$current] window \"$title\" after about $((SECONDS - started)) s"
+      window_title=$title
+      xdotool windowfocus --sync "$window" 2>/dev/null
+      return 0
+    fi
+    # A program that ended shows no window: said at once, with what it said.
+    if [ -n "$moxplay_pid" ] && ! kill -0 "$moxplay_pid" 2>/dev/null; then
+      wait "$moxplay_pid"
+      echo "  [$current] Moxplay.exe ended with status $? before its window showed:" \
+        "$(grep -v '^ALSA' "$work/moxplay.out" | head -3)"
+      moxplay_pid=""
+      return 1
+    fi
+    sleep 0.1
+  done
+  echo "  [$current] no window after $((SECONDS - started)) s"
+  return 1
+}
+
+end_moxplay() {
+  wineserver -k 2>/dev/null
+  [ -z "$moxplay_pid" ] || wait "$moxplay_pid" 2>/dev/null
+  moxplay_pid=""
+}
+
+# The window as X shows it (Wine draws no frame without a window manager:
+# the X window is the menu and the client area). The window is found anew
+# by its title each time: Wine may give it another X window as it changes.
+screenshot() {
+  local out=$1 geometry="" id WINDOW SCREEN X Y WIDTH HEIGHT
+  for _ in $(seq 50); do
+    id=$(xdotool search --onlyvisible --name "^$window_title\$" 2>/dev/null | head -n1)
+    [ -n "$id" ] && geometry=$(xdotool getwindowgeometry --shell "$id" 2>/dev/null) && break
+    sleep 0.1
+  done
+  [ -n "$geometry" ] || return 1
+  eval "$geometry"
+  ffmpeg -loglevel error -y -f x11grab -draw_mouse 0 -video_size 1280x1024 -i "$DISPLAY" -frames:v 1 \
+    -vf "crop=$WIDTH:$HEIGHT:$X:$Y" "$out"
+}
+
+# wait_frame N ZOOM [COUNT]: until frame N (from 1) is on the screen at the
+# zoom, COUNT times (default once); the places are in $work/found. Keys are
+# taken in their own time, so the picture is read again until it shows the
+# frame; a hang guard of 30 s.
+wait_frame() {
+  local frame ref count=${3:-1}
+  frame=$(printf '%05d' "$1")
+  ref=$work/ref/f$frame.png
+  for _ in $(seq 60); do
+    screenshot "$work/shot.png"
+    if "$find_frame" "$work/shot.png" "$ref" "$2" >"$work/found" && [ "$(wc -l <"$work/found")" -eq "$count" ]; then
+      return 0
+    fi
+    sleep 0.5
+  done
+  return 1
+}
+
+# The zoom at which frame N is on the screen, from the largest down.
+zoom_of_frame() {
+  local frame zoom
+  frame=$(printf '%05d' "$1")
+  screenshot "$work/shot.png"
+  for zoom in 8 7 6 5 4 3 2 1; do
+    "$find_frame" "$work/shot.png" "$work/ref/f$frame.png" "$zoom" >/dev/null && { echo "$zoom"; return 0; }
+  done
+  return 1
+}
+
+# Keys to the window of the title waited for, focused first.
+keys() {
+  local id
+  id=$(xdotool search --onlyvisible --name "^$window_title\$" 2>/dev/null | head -n1)
+  [ -n "$id" ] && xdotool windowfocus --sync "$id" 2>/dev/null
+  xdotool key --delay 50 "$@"
+}
+
+# The window's width, and a click at a point of it (from its top left).
+window_width() {
+  local id WINDOW SCREEN X Y WIDTH HEIGHT
+  id=$(xdotool search --onlyvisible --name "^$window_title\$" 2>/dev/null | head -n1)
+  eval "$(xdotool getwindowgeometry --shell "$id")"
+  echo "$WIDTH"
+}
+
+click_at() {
+  local id WINDOW SCREEN X Y WIDTH HEIGHT
+  id=$(xdotool search --onlyvisible --name "^$window_title\$" 2>/dev/null | head -n1)
+  eval "$(xdotool getwindowgeometry --shell "$id")"
+  xdotool mousemove $((X + $1)) $((Y + $2)) click 1
+}
+
+keep_screenshot() {
+  cp "$work/shot.png" "$shots/$1"
+  [ "${UPDATE_SCREENSHOTS:-}" = 1 ] && cp "$work/shot.png" "$root/docs/$1"
+  return 0
+}
+
+# --- one file: the frame, the keys, the zoom -------------------------------------
+current="one file"
+start_moxplay clip.mox
+if wait_window "clip.mox — Moxplay"; then
+  # Right pauses where playback was and steps on; Home then shows frame 1.
+  keys Right Home
+  if wait_frame 1 8 || wait_frame 1 7 || wait_frame 1 6 || wait_frame 1 5 || wait_frame 1 4; then
+    zoom=$(zoom_of_frame 1)
+    echo "  [$current] frame 1 at zoom $zoom, $(cat "$work/found")"
+    pass
+    keep_screenshot moxplay-windows.png
+    keys Right
+    wait_frame 2 "$zoom" && pass || fail "Right: frame 2 not shown at zoom $zoom"
+    "$find_frame" "$work/shot.png" "$work/ref/f00001.png" "$zoom" >/dev/null &&
+      fail "Right: frame 1 still on the screen"
+    keys Right Right Left
+    wait_frame 3 "$zoom" && pass || fail "Right Right Left: frame 3 not shown"
+    # A click on the slider three quarters along goes to the frame there
+    # (about 45 of 60), not a page on (frame 34). The slider's row is
+    # under the frame, as wide as the window.
+    read -r _ frame_x frame_y <"$work/found"
+    click_at $(( $(window_width) * 3 / 4 )) $((frame_y + 64 * zoom + 15))
+    shown=""
+    for _ in $(seq 20); do
+      screenshot "$work/shot.png"
+      for n in $(seq 38 52); do
+        "$find_frame" "$work/shot.png" "$work/ref/f$(printf '%05d' "$n").png" "$zoom" >/dev/null && { shown=$n; break; }
+      done
+      [ -n "$shown" ] && break
+      sleep 0.5
+    done
+    echo "  [$current] a click three quarters along the slider: frame ${shown:-none}"
+    [ -n "$shown" ] && pass || fail "a click on the slider: no frame from 38 to 52 shown"
+    keys End
+    wait_frame 60 "$zoom" && pass || fail "End: the last frame not shown"
+    keys minus
+    wait_frame 60 $((zoom - 1)) && pass || fail "-: frame 60 not at zoom $((zoom - 1))"
+    keys 1
+    wait_frame 60 1 && pass || fail "1: frame 60 not at the device's size"
+    keys 1
+    wait_frame 60 $((zoom - 1)) && pass || fail "1 again: not back at zoom $((zoom - 1))"
+    # Space plays on from the last frame: from the first again, to the end.
+    keys Home space
+    wait_frame 60 $((zoom - 1)) && pass || fail "Space: playback did not reach the last frame"
+  else
+    fail "frame 1 is not on the screen at any zoom from 8 to 4 (screenshot $work/shot.png)"
+  fi
+  end_moxplay
+else
+  fail "no window titled \"clip.mox — Moxplay\""
+  end_moxplay
+fi
+
+# --- two files side by side ------------------------------------------------------
+current="side by side"
+start_moxplay clip.mox other.mox
+if wait_window "clip.mox | other.mox — Moxplay"; then
+  keys Right End
+  zoom=""
+  for z in 6 5 4 3; do wait_frame 60 "$z" 2 && { zoom=$z; break; }; done
+  if [ -n "$zoom" ]; then
+    echo "  [$current] frame 60 twice at zoom $zoom: $(tr '\n' ' ' <"$work/found")"
+    # Side by side: the same row.
+    [ "$(awk '{print $3}' "$work/found" | sort -u | wc -l)" -eq 1 ] && pass || fail "not beside each other"
+    keep_screenshot moxplay-windows-compare.png
+    keys Home
+    wait_frame 1 "$zoom" 2 && pass || fail "Home: frame 1 not shown on both sides"
+  else
+    fail "frame 60 is not shown twice at any zoom from 6 to 3 (screenshot $work/shot.png)"
+  fi
+  end_moxplay
+else
+  fail "no window titled \"clip.mox | other.mox — Moxplay\""
+  end_moxplay
+fi
+
+# The first of two files missing: the window says so and compares nothing
+# (it stays; it used to end, comparing beside no file).
+current="side by side, the first missing"
+start_moxplay missing.mox other.mox
+if wait_window "Moxplay"; then
+  screenshot "$work/shot.png" && kill -0 "$moxplay_pid" 2>/dev/null && pass || fail "the window went"
+else
+  fail "no window titled \"Moxplay\""
+fi
+end_moxplay
+
+# --- a Japanese name on a Western Windows -----------------------------------------
+current="Japanese name"
+start_moxplay "クリップ.mox"
+if wait_window "クリップ.mox — Moxplay"; then
+  keys Right Home
+  zoom=$(zoom_of_frame 1 || true)
+  if [ -z "$zoom" ]; then
+    sleep 1
+    zoom=$(zoom_of_frame 1 || true)
+  fi
+  [ -n "$zoom" ] && pass || fail "frame 1 of クリップ.mox not shown"
+  end_moxplay
+else
+  fail "no window titled \"クリップ.mox — Moxplay\""
+  end_moxplay
+fi
+
+# --- its sound heard ----------------------------------------------------------------
+# Wine's audio driver reaches a PulseAudio server of the test's own with a
+# null sink, whose monitor parec records while the window plays the file
+# once through; the tone must be in the recording (tone_heard.sh).
+current="sound"
+server=$work/sound-server
+mkdir -p "$server"
+recorder=""
+if "$root/player/tests/sound_server.sh" start "$server"; then
+  PULSE_SERVER=unix:$server/native parec -d moxplay_test.monitor --raw --format=u8 --rate=30720 --channels=1 \
+    >"$work/heard.raw" &
+  recorder=$!
+  PULSE_SERVER=unix:$server/native start_moxplay clip.mox
+  if wait_window "clip.mox — Moxplay"; then
+    # Played to its end, the window stops at the last frame.
+    last=""
+    for _ in $(seq 60); do
+      last=$(zoom_of_frame 60 || true)
+      [ -n "$last" ] && break
+      sleep 0.5
+    done
+    [ -n "$last" ] || fail "playback did not reach the last frame"
+    # What the driver had sent is heard out before the recording stops.
+    sleep 1
+    grep -q "No audio device" "$work/moxplay.out" && echo "  [$current] the window found no device"
+  else
+    fail "no window titled \"clip.mox — Moxplay\""
+  fi
+  kill "$recorder" 2>/dev/null
+  wait "$recorder" 2>/dev/null
+  end_moxplay
+  if "$root/tests/windows/tone_heard.sh" "$work/heard.raw" | sed "s/^/  [$current] /"; then
+    pass
+  else
+    fail "the window's sound is not in the recording"
+  fi
+  "$root/player/tests/sound_server.sh" stop "$server" || true
+else
+  fail "no sound server"
+fi
+
+# Moxplay's sound output on its own (sound_output_test.exe, moxplay_sound_test.sh).
+current="sound output"
+if "$root/tests/windows/moxplay_sound_test.sh" "$linux" "$windows" | sed "s/^/  [$current] /"; then
+  pass
+else
+  fail "moxplay_sound_test.sh failed"
+fi
+
+# --- a 4 GiB file: opened at once, played without growing ---------------------------
+# A sparse file (nothing on the disk) of 4 GiB and a bit: the window reads
+# one record at a time where it lies, so what the program holds must not
+# follow the file. Its resident memory (VmRSS of the Wine process) is
+# printed at the open, after End and Home, and after playing on; more than
+# 32 MiB between the first and the last fails.
+current="4 GiB file"
+truncate -s $((4 * 1024 * 1024 * 1024 + 14336 * 3)) "$work/long.mox"
+start_moxplay long.mox
+long_pid=$moxplay_pid
+if wait_window "long.mox — Moxplay"; then
+  rss() { sed -n 's/^VmRSS:[[:space:]]*\([0-9]*\) kB/\1/p' "/proc/$long_pid/status"; }
+  first=$(rss)
+  keys End Home
+  sleep 2
+  jumped=$(rss)
+  sleep 5
+  played=$(rss)
+  echo "  [$current] resident: $first KiB at the open, $jumped KiB after End and Home, $played KiB after playing on"
+  if [ -n "$first" ] && [ -n "$played" ] && [ $((played - first)) -le $((32 * 1024)) ]; then
+    pass
+  else
+    fail "resident memory grew from ${first:-?} to ${played:-?} KiB"
+  fi
+else
+  fail "no window titled \"long.mox — Moxplay\""
+fi
+end_moxplay
+rm -f "$work/long.mox"
+
+# --- no file: an empty window that says how to open one ---------------------------
+current="no file"
+start_moxplay
+if wait_window "Moxplay"; then
+  screenshot "$work/shot.png"
+  keep_screenshot moxplay-windows-empty.png
+  # Black with the text, and no frame.
+  if "$find_frame" "$work/shot.png" "$work/ref/f00001.png" 1 >/dev/null; then
+    fail "a frame in the empty window"
+  else
+    pass
+  fi
+  end_moxplay
+else
+  fail "no window titled \"Moxplay\""
+  end_moxplay
+fi
+
+# A console job opens no window: it writes and ends as before.
+current="console job"
+(cd "$work" && wine "$moxplay_exe" --info clip.mox >info.out 2>&1; echo $? >info.status)
+[ "$(cat "$work/info.status")" = 0 ] && grep -q 'frames: 60' "$work/info.out" && pass ||
+  fail "Moxplay.exe --info: status $(cat "$work/info.status"), $(head -3 "$work/info.out")"
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
