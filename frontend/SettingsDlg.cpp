@@ -109,6 +109,8 @@ void CSettingsDlg::ShowSettings(const JobSettings& settings)
         loudness->SendMessage(BM_SETCHECK, settings.loudness == Loudness::ForSmallSpeaker ? BST_CHECKED : BST_UNCHECKED);
     if (CWnd* dither = GetDlgItem(IDC_SOUND_DITHER))
         dither->SendMessage(BM_SETCHECK, settings.soundDither ? BST_CHECKED : BST_UNCHECKED);
+    if (CWnd* remove = GetDlgItem(IDC_REMOVE_WORK_FILES))
+        remove->SendMessage(BM_SETCHECK, settings.removeWorkFiles ? BST_CHECKED : BST_UNCHECKED);
 }
 
 JobSettings CSettingsDlg::ChosenSettings() const
@@ -133,6 +135,9 @@ JobSettings CSettingsDlg::ChosenSettings() const
         settings.loudness = Loudness::ForSmallSpeaker;
     const CWnd* dither = GetDlgItem(IDC_SOUND_DITHER);
     settings.soundDither = dither != nullptr && const_cast<CWnd*>(dither)->SendMessage(BM_GETCHECK) == BST_CHECKED;
+    const CWnd* remove = GetDlgItem(IDC_REMOVE_WORK_FILES);
+    settings.removeWorkFiles =
+        remove != nullptr && const_cast<CWnd*>(remove)->SendMessage(BM_GETCHECK) == BST_CHECKED;
     return settings;
 }
 
