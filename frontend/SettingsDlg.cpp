@@ -2,6 +2,7 @@
 
 #include "file_system.h"
 #include "job_checks.h"
+#include "job_space.h"
 #include "settings_store.h"
 
 #include <algorithm>
@@ -52,7 +53,8 @@ int LevelsButton(PictureLevels levels)
 
 }  // namespace
 
-CSettingsDlg::CSettingsDlg(const CString& moviePath, CWnd* pParent) : CDialog(IDD, pParent), m_moviePath(moviePath)
+CSettingsDlg::CSettingsDlg(const CString& moviePath, CWnd* pParent, bool withSound)
+    : CDialog(IDD, pParent), m_moviePath(moviePath), m_withSound(withSound)
 {
 }
 
@@ -159,7 +161,7 @@ void CSettingsDlg::OnHScroll(UINT nSBCode, UINT, CScrollBar* pScrollBar)
     if (nSBCode != TB_ENDTRACK)
         return;
     if (m_slider.GetPos() == m_preview->Moment() && m_preview->Ready()) {
-        ShowNote(FrameShownText(m_preview->Moment()));
+        ShowNote(FrameNote());
         return;
     }
     m_preview->SetMoment(m_slider.GetPos());
@@ -208,10 +210,17 @@ void CSettingsDlg::UpdatePreview()
     if (m_preview == nullptr)
         ShowNote(kNoMovie);
     else if (m_previewShown)
-        ShowNote(FrameShownText(m_preview->Moment()));
+        ShowNote(FrameNote());
     else
         ShowNote(kNoFrame);
     Invalidate();
+}
+
+CString CSettingsDlg::FrameNote() const
+{
+    const CString at = FrameShownText(m_preview->Moment());
+    const std::optional<double> duration = m_preview->Duration();
+    return duration && *duration > 0 ? at + u"\n" + MoxSizeNote(*duration, m_withSound) : at;
 }
 
 void CSettingsDlg::ShowNote(const CString& text)

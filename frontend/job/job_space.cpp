@@ -153,6 +153,12 @@ CString RefusalOfSpace(const SpaceNeed& need, const CString& workFolder, const D
     return CString();
 }
 
+CString MoxSizeNote(double seconds, bool withSound)
+{
+    const CString size = SizeText(SpaceNeedOf(seconds, kFrameColumns, withSound).mox);
+    return u"約" + size + u"の.mox(.mox of about " + size + u")";
+}
+
 CString SizeText(std::uint64_t bytes)
 {
     return SizeIn(bytes, UnitFor(bytes));

@@ -50,5 +50,9 @@ constexpr std::uint64_t kFatLargestFile = 0xFFFFFFFFull;
 CString RefusalOfSpace(const SpaceNeed& need, const CString& workFolder, const DiskFacts& work,
                        std::uint64_t freedByCleanup, const CString& movieFolder, const DiskFacts& output);
 
+// The .mox a movie of that length makes, as the Settings dialog tells it
+// before Convert: "約1.3 MBの.mox(.mox of about 1.3 MB)".
+CString MoxSizeNote(double seconds, bool withSound);
+
 // "3.4 GB", "12.0 MB", "512 KB": decimal units, as disks are sold.
 CString SizeText(std::uint64_t bytes);
