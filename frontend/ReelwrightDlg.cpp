@@ -91,7 +91,8 @@ void CReelwrightDlg::OnSysCommand(UINT nID, LPARAM lParam)
     } else if ((nID & 0xFFF0) == IDM_SETTINGS) {
         CString typed;
         m_moviePathEdit.GetWindowText(typed);
-        CSettingsDlg dlgSettings(MoviePathOf(typed), this);
+        CSettingsDlg dlgSettings(MoviePathOf(typed), this,
+                                 m_withSoundCheck.SendMessage(BM_GETCHECK) == BST_CHECKED);
         dlgSettings.DoModal();
     } else {
         CDialog::OnSysCommand(nID, lParam);

@@ -2,6 +2,7 @@
 
 #include "file_system.h"
 #include "job_checks.h"
+#include "job_space.h"
 #include "settings_store.h"
 
 #include <algorithm>
@@ -52,7 +53,8 @@ int LevelsButton(PictureLevels levels)
 
 }  // namespace
 
-CSettingsDlg::CSettingsDlg(const CString& moviePath, CWnd* pParent) : CDialog(IDD, pParent), m_moviePath(moviePath)
+CSettingsDlg::CSettingsDlg(const CString& moviePath, CWnd* pParent, bool withSound)
+    : CDialog(IDD, pParent), m_moviePath(moviePath), m_withSound(withSound)
 {
 }
 
@@ -109,6 +111,8 @@ void CSettingsDlg::ShowSettings(const JobSettings& settings)
         loudness->SendMessage(BM_SETCHECK, settings.loudness == Loudness::ForSmallSpeaker ? BST_CHECKED : BST_UNCHECKED);
     if (CWnd* dither = GetDlgItem(IDC_SOUND_DITHER))
         dither->SendMessage(BM_SETCHECK, settings.soundDither ? BST_CHECKED : BST_UNCHECKED);
+    if (CWnd* remove = GetDlgItem(IDC_REMOVE_WORK_FILES))
+        remove->SendMessage(BM_SETCHECK, settings.removeWorkFiles ? BST_CHECKED : BST_UNCHECKED);
 }
 
 JobSettings CSettingsDlg::ChosenSettings() const
@@ -133,6 +137,9 @@ JobSettings CSettingsDlg::ChosenSettings() const
         settings.loudness = Loudness::ForSmallSpeaker;
     const CWnd* dither = GetDlgItem(IDC_SOUND_DITHER);
     settings.soundDither = dither != nullptr && const_cast<CWnd*>(dither)->SendMessage(BM_GETCHECK) == BST_CHECKED;
+    const CWnd* remove = GetDlgItem(IDC_REMOVE_WORK_FILES);
+    settings.removeWorkFiles =
+        remove != nullptr && const_cast<CWnd*>(remove)->SendMessage(BM_GETCHECK) == BST_CHECKED;
     return settings;
 }
 
@@ -154,7 +161,7 @@ void CSettingsDlg::OnHScroll(UINT nSBCode, UINT, CScrollBar* pScrollBar)
     if (nSBCode != TB_ENDTRACK)
         return;
     if (m_slider.GetPos() == m_preview->Moment() && m_preview->Ready()) {
-        ShowNote(FrameShownText(m_preview->Moment()));
+        ShowNote(FrameNote());
         return;
     }
     m_preview->SetMoment(m_slider.GetPos());
@@ -203,10 +210,17 @@ void CSettingsDlg::UpdatePreview()
     if (m_preview == nullptr)
         ShowNote(kNoMovie);
     else if (m_previewShown)
-        ShowNote(FrameShownText(m_preview->Moment()));
+        ShowNote(FrameNote());
     else
         ShowNote(kNoFrame);
     Invalidate();
+}
+
+CString CSettingsDlg::FrameNote() const
+{
+    const CString at = FrameShownText(m_preview->Moment());
+    const std::optional<double> duration = m_preview->Duration();
+    return duration && *duration > 0 ? at + u"\n" + MoxSizeNote(*duration, m_withSound) : at;
 }
 
 void CSettingsDlg::ShowNote(const CString& text)

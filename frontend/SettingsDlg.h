@@ -15,7 +15,8 @@
 
 class CSettingsDlg : public CDialog {
 public:
-    CSettingsDlg(const CString& moviePath, CWnd* pParent = nullptr);
+    // withSound: the main dialog's "With sound", for the .mox's size the note tells.
+    CSettingsDlg(const CString& moviePath, CWnd* pParent = nullptr, bool withSound = true);
     ~CSettingsDlg() override;
 
     enum { IDD = IDD_SETTINGS };
@@ -46,8 +47,11 @@ private:
     void UpdatePreview();
     void ShowNote(const CString& text);
     void ShowMomentOnSlider();
+    // Where the frame lies and, once the movie's length is known, the .mox's size.
+    CString FrameNote() const;
 
     CString m_moviePath;
+    bool m_withSound = true;
     std::unique_ptr<JobPreview> m_preview;  // none without a movie path
     CSliderCtrl m_slider;                    // over the movie, in tenths of a second
     bool m_sliderSpansMovie = false;         // the movie's length is known and set

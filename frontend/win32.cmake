@@ -26,10 +26,10 @@ set_source_files_properties(${reelwright_rc} PROPERTIES OBJECT_DEPENDS "${CMAKE_
 # The application object and the entry point are the program's own.
 add_executable(Reelwright WIN32
   ReelwrightApp.cpp
-  mfc/win32/entry_point_win32.cpp
+  ReelwrightMain.cpp
   ${reelwright_rc}
 )
-target_link_libraries(Reelwright PRIVATE reelwright_ui)
+target_link_libraries(Reelwright PRIVATE reelwright_ui reelwright_console)
 # A Unicode program: wWinMain.
 target_link_options(Reelwright PRIVATE -municode)
 add_dependencies(Reelwright Framepack)

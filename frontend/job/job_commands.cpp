@@ -2,6 +2,8 @@
 
 #include "path_syntax.h"
 
+#include <vector>
+
 namespace {
 
 CString Quoted(const CString& path)
@@ -41,6 +43,37 @@ constexpr const char16_t* kQuickDeflate = u"1";
 // past 99999; what has fewer digits or anything else there is not a frame.
 constexpr int kLeastFrameDigits = 5;
 
+// The range as options of the input: ffmpeg seeks before it decodes and
+// counts the output's time from the start, so the first frame and the first
+// sound block are both the start's instant.
+std::vector<CString> RangeOptions(const JobRange& range)
+{
+    std::vector<CString> options;
+    if (range.start)
+        options.insert(options.end(), {u"-ss", FfmpegTimeText(*range.start)});
+    if (range.length)
+        options.insert(options.end(), {u"-t", FfmpegTimeText(*range.length)});
+    return options;
+}
+
+CString RangeText(const JobRange& range)
+{
+    CString text;
+    for (const CString& option : RangeOptions(range))
+        text += u" " + option;
+    return text;
+}
+
+// ffmpeg's arguments up to the movie: -nostdin, the range, -i and the movie.
+std::vector<CString> InputArguments(const JobPaths& paths, const CString& currentFolder, const JobRange& range)
+{
+    std::vector<CString> arguments{kNoQuestions};
+    for (const CString& option : RangeOptions(range))
+        arguments.push_back(option);
+    arguments.insert(arguments.end(), {u"-i", LocalPathOf(paths.moviePath, currentFolder)});
+    return arguments;
+}
+
 }  // namespace
 
 DeleteCommand SoundTrackCleanup(const JobPaths& paths)
@@ -54,14 +87,14 @@ DeleteCommand FramesCleanup(const JobPaths& paths)
             paths.workFolder, paths.baseName, u".png", kLeastFrameDigits};
 }
 
-ToolCommand SoundTrackCommand(const JobPaths& paths, const CString& currentFolder, const JobSettings& settings)
+ToolCommand SoundTrackCommand(const JobPaths& paths, const CString& currentFolder, const JobSettings& settings,
+                              const JobRange& range)
 {
     const CString filter = SoundFilterOf(settings);
     const CString filterText = filter.IsEmpty() ? CString() : u" -af " + filter;
-    ToolCommand command{FfmpegPath(paths) + u" -i " + Quoted(paths.moviePath) + filterText
+    ToolCommand command{FfmpegPath(paths) + RangeText(range) + u" -i " + Quoted(paths.moviePath) + filterText
                             + u" -ac 1 -acodec pcm_u8 -ar 30720 " + Quoted(SoundTrackPath(paths)),
-                        FfmpegPath(paths),
-                        {kNoQuestions, u"-i", LocalPathOf(paths.moviePath, currentFolder)}};
+                        FfmpegPath(paths), InputArguments(paths, currentFolder, range)};
     if (!filter.IsEmpty())
         command.arguments.insert(command.arguments.end(), {u"-af", filter});
     command.arguments.insert(command.arguments.end(), {u"-ac", u"1", u"-acodec", u"pcm_u8", u"-ar", u"30720",
@@ -69,17 +102,19 @@ ToolCommand SoundTrackCommand(const JobPaths& paths, const CString& currentFolde
     return command;
 }
 
-ToolCommand FramesCommand(const JobPaths& paths, const CString& currentFolder, const JobSettings& settings)
+ToolCommand FramesCommand(const JobPaths& paths, const CString& currentFolder, const JobSettings& settings,
+                          const JobRange& range)
 {
     const CString filter = FramesFilterOf(settings);
     const CString pattern =
         AsPatternText(LocalPathOf(paths.workFolder, currentFolder) + FolderSeparatorText() + paths.baseName)
         + u"%05d.png";
-    return {FfmpegPath(paths) + u" -i " + Quoted(paths.moviePath) + u" -r 30 -vf " + filter + u" -f image2 "
-                + Quoted(FramesPattern(paths)),
-            FfmpegPath(paths),
-            {kNoQuestions, u"-i", LocalPathOf(paths.moviePath, currentFolder), u"-r", u"30", u"-vf", filter,
-             u"-f", u"image2", kThreadsOption, kOneEncoderThread, kCompressionOption, kQuickDeflate, pattern}};
+    ToolCommand command{FfmpegPath(paths) + RangeText(range) + u" -i " + Quoted(paths.moviePath) + u" -r 30 -vf "
+                            + filter + u" -f image2 " + Quoted(FramesPattern(paths)),
+                        FfmpegPath(paths), InputArguments(paths, currentFolder, range)};
+    command.arguments.insert(command.arguments.end(), {u"-r", u"30", u"-vf", filter, u"-f", u"image2", kThreadsOption,
+                                                       kOneEncoderThread, kCompressionOption, kQuickDeflate, pattern});
+    return command;
 }
 
 ToolCommand ConverterCommand(const JobPaths& paths, bool withSound, const CString& currentFolder,

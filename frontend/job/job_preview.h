@@ -68,6 +68,9 @@ public:
     // The last moment there is, once the first Update has learnt the
     // movie's length.
     std::optional<int> LastMoment() const;
+    // The movie's length in seconds, once the first Update has learnt it
+    // (0 where ffmpeg told none).
+    std::optional<double> Duration() const { return duration_; }
     const FrameRgb& frame() const { return frame_; }
 
 private:

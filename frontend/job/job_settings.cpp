@@ -69,6 +69,7 @@ constexpr std::array<Named<PictureLevels>, 4> kLevelNames{{{PictureLevels::Trunc
 constexpr std::array<Named<Loudness>, 2> kLoudnessNames{
     {{Loudness::AsItIs, "as-is"}, {Loudness::ForSmallSpeaker, "small-speaker"}}};
 constexpr std::array<Named<bool>, 2> kSwitchNames{{{false, "off"}, {true, "on"}}};
+constexpr std::array<Named<bool>, 2> kWorkFilesNames{{{false, "keep"}, {true, "remove"}}};
 
 template <typename Value, std::size_t N>
 std::string_view nameOf(const std::array<Named<Value>, N>& names, Value value)
@@ -141,6 +142,8 @@ std::string SettingsText(const JobSettings& settings)
     line("picture", nameOf(kLevelNames, settings.levels));
     line("loudness", nameOf(kLoudnessNames, settings.loudness));
     line("sound-dither", nameOf(kSwitchNames, settings.soundDither));
+    if (settings.removeWorkFiles)
+        line("work-files", nameOf(kWorkFilesNames, settings.removeWorkFiles));
     return text;
 }
 
@@ -166,6 +169,8 @@ JobSettings SettingsFromText(std::string_view text)
             takeValue(kLoudnessNames, value, settings.loudness);
         else if (name == "sound-dither")
             takeValue(kSwitchNames, value, settings.soundDither);
+        else if (name == "work-files")
+            takeValue(kWorkFilesNames, value, settings.removeWorkFiles);
     }
     return settings;
 }

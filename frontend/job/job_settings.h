@@ -32,6 +32,10 @@ struct JobSettings {
     Loudness loudness = Loudness::AsItIs;
     // Triangular dither at the 8-bit step of the sound track.
     bool soundDither = false;
+    // After a job that ended well, its own frames and sound track go (by the
+    // clean-up's own rule), and the work folder with them once it is empty.
+    // Off, the job keeps them, as it always did.
+    bool removeWorkFiles = false;
 
     bool operator==(const JobSettings&) const = default;
 };
@@ -44,7 +48,9 @@ CString SoundFilterOf(const JobSettings& settings);
 // Framepack's option for the picture levels; empty for truncation.
 CString ConverterOptionOf(const JobSettings& settings);
 
-// The settings file's text: one "name=value" line a setting. Reading takes
+// The settings file's text: one "name=value" line a setting; the work
+// files' line only when they are removed, so that a file of the older
+// settings reads as it always did. Reading takes
 // every line it knows and leaves every other setting at its default, so a
 // damaged or older file never stops the program.
 std::string SettingsText(const JobSettings& settings);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "commands.h"
+#include "job_run.h"
 #include "job_window_model.h"
 #include "wintypes.h"
 
@@ -18,28 +19,28 @@
 // The face: job_window_qt.cpp on Linux, job_window_win32.cpp on Windows.
 class JobWindowWidget;
 
-class CJobWindow {
+class CJobWindow : public JobSteps {
 public:
     // Shows the window over the owner (a window of the layer) at once; the
     // job's time starts now.
     explicit CJobWindow(HWND owner, JobClock clock = &std::chrono::steady_clock::now);
-    ~CJobWindow();
+    ~CJobWindow() override;
     CJobWindow(const CJobWindow&) = delete;
     CJobWindow& operator=(const CJobWindow&) = delete;
 
     // A line of the job's own in the log.
-    void LogNote(const CString& note);
+    void LogNote(const CString& note) override;
 
     // Logs the command line, then deletes what it names, as a step of the
     // job: the window repaints meanwhile and 中止(Cancel) stops it. Nothing
     // is deleted once the job is cancelled.
-    void Delete(const DeleteCommand& command);
+    void Delete(const DeleteCommand& command) override;
 
     // Logs the command line, runs the tool to its end with its output in the
     // log, and returns its exit status: -1 when it was not started, did not
     // end by itself or was stopped by a cancel. The step is named in the
     // window while the tool runs.
-    int Run(const ToolCommand& command, const char16_t* step);
+    int Run(const ToolCommand& command, const char16_t* step) override;
 
     // Runs two tools side by side, to the end of both. The side tool's
     // output goes into the log under its own command line; the main tool's
@@ -47,16 +48,11 @@ public:
     // fails stops the side tool, whose work nothing will use then.
     // sideNamedSound: the side tool's output named an audio stream (ffmpeg
     // lists the streams it reads), so it had sound to work on.
-    struct Statuses {
-        int side;
-        int main;
-        bool sideNamedSound;
-    };
-    Statuses RunSideBySide(const ToolCommand& side, const ToolCommand& main, const char16_t* step);
+    Statuses RunSideBySide(const ToolCommand& side, const ToolCommand& main, const char16_t* step) override;
 
     // The user cancelled the job: the tools that ran are gone, and Run and
     // RunSideBySide start nothing more.
-    bool Cancelled() const;
+    bool Cancelled() const override;
     // Ends a cancelled job: 中止しました(Cancelled) goes into the log and the
     // window closes.
     void CloseCancelled();

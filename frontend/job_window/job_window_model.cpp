@@ -120,6 +120,17 @@ void JobWindowModel::EndCleanup()
     view_.EnableCancel(false);
 }
 
+JobProgress JobWindowModel::Progress() const
+{
+    JobProgress progress;
+    progress.step = stepName_;
+    progress.frame = frames_.done;
+    progress.frames = frames_.promised > 0 ? std::max(frames_.promised, frames_.done) : 0;
+    progress.elapsed = std::chrono::duration_cast<std::chrono::seconds>(clock_() - jobStart_);
+    progress.left = shownLeft_;
+    return progress;
+}
+
 void JobWindowModel::LogCancelled()
 {
     AppendToLog({kCancelledText});
@@ -275,9 +286,8 @@ void JobWindowModel::ShowTime()
     const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(now - jobStart_);
     std::u16string text = stepName_ + u"   " + kElapsedText + u" " + ClockText(elapsed);
     const auto stepRan = std::chrono::duration_cast<std::chrono::milliseconds>(now - stepStart_);
-    if (stepRunning_) {
-        if (const auto left = timeLeft_.Next(stepRan, frames_.done, frames_.promised))
-            text += u"   " + std::u16string(kLeftText) + u" " + ClockText(*left);
-    }
+    shownLeft_ = stepRunning_ ? timeLeft_.Next(stepRan, frames_.done, frames_.promised) : std::nullopt;
+    if (shownLeft_)
+        text += u"   " + std::u16string(kLeftText) + u" " + ClockText(*shownLeft_);
     view_.ShowStep(text);
 }

@@ -89,6 +89,17 @@ public:
     virtual void ShowLogEnd() = 0;
 };
 
+// What the window shows of the job's progress, as numbers: the step, the
+// bar's frames (frames 0 while no count is known), the time since the job
+// began and the time left shown, none while the window shows none.
+struct JobProgress {
+    std::u16string step;
+    int frame = 0;
+    int frames = 0;
+    std::chrono::seconds elapsed{0};
+    std::optional<std::chrono::seconds> left;
+};
+
 class JobWindowModel {
 public:
     // The job's time starts now.
@@ -126,6 +137,7 @@ public:
     void EndCleanup();
 
     bool Cancelled() const { return cancelled_; }
+    JobProgress Progress() const;
     void LogCancelled();
     // The job ended well, or was cancelled: the window goes.
     void Close();
@@ -161,6 +173,7 @@ private:
     bool showAsked_ = false;
     std::u16string stepName_;
     ShownTimeLeft timeLeft_;
+    std::optional<std::chrono::seconds> shownLeft_;
 
     std::deque<std::u16string> log_;
     // Lines taken but not yet shown.

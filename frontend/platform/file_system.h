@@ -7,6 +7,8 @@
 #include "commands.h"
 
 #include <atomic>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +47,24 @@ int DeleteFiles(const DeleteCommand& command);
 // of an earlier long job holds a hundred thousand frames, which on a slow
 // disk take minutes to go.
 int DeleteFiles(const DeleteCommand& command, const std::atomic<bool>& stop);
+
+// The bytes of the files a DeleteCommand would remove: what the clean-up
+// frees before the tools write.
+std::uint64_t SizeOfFiles(const DeleteCommand& command);
+
+// What a job's space check needs of the disk a folder lies on (the nearest
+// folder above it that exists, for one not made yet): the bytes this user
+// may still write, which disk it is, and whether its file system caps a
+// file at 4 GiB - 1 (FAT).
+struct DiskFacts {
+    std::uint64_t freeBytes = 0;
+    std::uint64_t disk = 0;
+    bool fileSizeCapped = false;
+};
+std::optional<DiskFacts> DiskFactsOf(const CString& folder);
+
+// Removes a folder that is empty; false when it is not, or is not there.
+bool RemoveEmptyFolder(const CString& path);
 
 // Removes one file (a link as a link). False when nothing was removed.
 bool DeleteFile(const CString& path);

@@ -19,6 +19,8 @@
 #include <memory>
 #include <string_view>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 #include <vector>
 
@@ -168,6 +170,48 @@ int DeleteFiles(const DeleteCommand& command, const std::atomic<bool>& stop)
         removed += ::unlinkat(folderFd, name.c_str(), 0) == 0 ? 1 : 0;
     }
     return removed;
+}
+
+std::uint64_t SizeOfFiles(const DeleteCommand& command)
+{
+    const std::string prefix = NativePath(command.prefix);
+    const std::string suffix = NativePath(command.suffix);
+    DirHandle folder(::opendir(NativePath(command.folder).c_str()));
+    if (!folder)
+        return 0;
+    const int folderFd = ::dirfd(folder.get());
+    std::uint64_t bytes = 0;
+    while (const dirent* entry = ::readdir(folder.get())) {
+        struct stat status {};
+        if (Matches(entry->d_name, prefix, suffix, command.leastDigitsBetween)
+            && ::fstatat(folderFd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode)
+            && status.st_nlink == 1)
+            bytes += static_cast<std::uint64_t>(status.st_blocks) * 512;
+    }
+    return bytes;
+}
+
+std::optional<DiskFacts> DiskFactsOf(const CString& folder)
+{
+    std::string path = NativePath(folder);
+    struct stat status {};
+    while (::stat(path.c_str(), &status) != 0) {
+        if (path == "/" || path == ".")
+            return std::nullopt;
+        path = FolderOf(path);
+    }
+    struct statvfs space {};
+    struct statfs system {};
+    if (::statvfs(path.c_str(), &space) != 0 || ::statfs(path.c_str(), &system) != 0)
+        return std::nullopt;
+    constexpr long kFat = 0x4d44;  // MSDOS_SUPER_MAGIC: vfat and msdos
+    return DiskFacts{static_cast<std::uint64_t>(space.f_bavail) * space.f_frsize,
+                     static_cast<std::uint64_t>(status.st_dev), system.f_type == kFat};
+}
+
+bool RemoveEmptyFolder(const CString& path)
+{
+    return ::rmdir(NativePath(path).c_str()) == 0;
 }
 
 bool DeleteFile(const CString& path)

@@ -188,6 +188,48 @@ int DeleteFiles(const DeleteCommand& command, const std::atomic<bool>& stop)
     return removed;
 }
 
+std::uint64_t SizeOfFiles(const DeleteCommand& command)
+{
+    const CString pattern = command.folder + u"\\*";
+    WIN32_FIND_DATAW entry{};
+    const FindHandle find(::FindFirstFileExW(WidePath(pattern), FindExInfoBasic, &entry, FindExSearchNameMatch,
+                                             nullptr, 0));
+    if (find.get() == INVALID_HANDLE_VALUE)
+        return 0;
+    std::uint64_t bytes = 0;
+    do {
+        const std::u16string_view name(reinterpret_cast<const char16_t*>(entry.cFileName));
+        if (IsFileEntry(entry) && Matches(name, command))
+            bytes += (static_cast<std::uint64_t>(entry.nFileSizeHigh) << 32) | entry.nFileSizeLow;
+    } while (::FindNextFileW(find.get(), &entry));
+    return bytes;
+}
+
+std::optional<DiskFacts> DiskFactsOf(const CString& folder)
+{
+    std::u16string path = folder.str();
+    while (::GetFileAttributesW(reinterpret_cast<const wchar_t*>(path.c_str())) == INVALID_FILE_ATTRIBUTES) {
+        const std::size_t separator = path.find_last_of(u"\\/");
+        if (separator == std::u16string::npos || separator == 0)
+            return std::nullopt;
+        path.resize(separator);
+    }
+    const wchar_t* wide = reinterpret_cast<const wchar_t*>(path.c_str());
+    ULARGE_INTEGER available{};
+    if (!::GetDiskFreeSpaceExW(wide, &available, nullptr, nullptr))
+        return std::nullopt;
+    wchar_t volume[MAX_PATH + 1] = {};
+    wchar_t system[MAX_PATH + 1] = {};
+    DWORD serial = 0;
+    if (!::GetVolumePathNameW(wide, volume, MAX_PATH)
+        || !::GetVolumeInformationW(volume, nullptr, 0, &serial, nullptr, nullptr, system, MAX_PATH))
+        return DiskFacts{available.QuadPart, 0, false};
+    const std::wstring name(system);
+    return DiskFacts{available.QuadPart, serial, name == L"FAT" || name == L"FAT32"};
+}
+
+bool RemoveEmptyFolder(const CString& path) { return ::RemoveDirectoryW(WidePath(path)) != FALSE; }
+
 bool DeleteFile(const CString& path) { return ::DeleteFileW(WidePath(path)) != FALSE; }
 
 CString ErrorText(int error)

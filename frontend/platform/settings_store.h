@@ -6,6 +6,7 @@
 
 #include "cstring.h"
 
+#include <optional>
 #include <string>
 
 // The file's path; empty when the system names no configuration folder.
@@ -14,6 +15,10 @@ CString SettingsFilePath();
 // The file's text; empty when there is none or it cannot be read, which
 // means the defaults.
 std::string ReadSettingsFile();
+
+// Another settings file's text (Reelwright --convert --settings FILE); none
+// when it is not a readable regular file of a settings file's size.
+std::optional<std::string> ReadSettingsFileAt(const CString& path);
 
 // Replaces the file whole (written beside it, then put in its place), making
 // the folders it needs. False when it could not be written; the file is

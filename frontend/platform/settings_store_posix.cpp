@@ -57,16 +57,22 @@ std::string ReadSettingsFile()
     const std::string path = NativeSettingsPath();
     if (path.empty())
         return {};
+    return ReadSettingsFileAt(PathFromNative(path)).value_or(std::string());
+}
+
+std::optional<std::string> ReadSettingsFileAt(const CString& settingsPath)
+{
+    const std::string path = NativePath(settingsPath);
     const Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat status {};
     // Only a regular file of a sane size: a FIFO or a device by that name
     // must not hang or flood the program.
     if (fd.get() < 0 || ::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > 65536)
-        return {};
+        return std::nullopt;
     std::string text(static_cast<std::size_t>(status.st_size), '\0');
     const ssize_t n = ::read(fd.get(), text.data(), text.size());
     if (n < 0)
-        return {};
+        return std::nullopt;
     text.resize(static_cast<std::size_t>(n));
     return text;
 }

@@ -63,15 +63,21 @@ std::string ReadSettingsFile()
     const std::wstring path = WideSettingsPath();
     if (path.empty())
         return {};
+    return ReadSettingsFileAt(CString(std::u16string(path.begin(), path.end()))).value_or(std::string());
+}
+
+std::optional<std::string> ReadSettingsFileAt(const CString& settingsPath)
+{
+    const std::wstring path(settingsPath.str().begin(), settingsPath.str().end());
     const FileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                       FILE_ATTRIBUTE_NORMAL, nullptr));
     LARGE_INTEGER size{};
     if (file.get() == INVALID_HANDLE_VALUE || !GetFileSizeEx(file.get(), &size) || size.QuadPart > 65536)
-        return {};
+        return std::nullopt;
     std::string text(static_cast<std::size_t>(size.QuadPart), '\0');
     DWORD got = 0;
     if (!ReadFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &got, nullptr))
-        return {};
+        return std::nullopt;
     text.resize(got);
     return text;
 }

@@ -64,6 +64,9 @@ constexpr DialogItemTemplate settingsItems[] = {
      child | BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP},
     {ControlClass::Button, IDC_SOUND_DITHER, u"8ビットのディザ(Dither at 8 bits)", 0, 14, 202, 168, 10,
      child | BS_AUTOCHECKBOX | WS_TABSTOP},
+    {ControlClass::Button, IDC_STATIC, u"作業ファイル(Work files)", 0, 7, 219, 180, 26, child | BS_GROUPBOX},
+    {ControlClass::Button, IDC_REMOVE_WORK_FILES, u"変換後にフレームと音声を消す(Remove after the job)", 0, 14, 231,
+     168, 10, child | BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP},
     {ControlClass::Static, IDC_STATIC, u"プレビュー(Preview)", 0, 194, 7, 196, 10, child | SS_LEFT | WS_GROUP},
     {ControlClass::Static, IDC_PREVIEW_NOTE, u"", 0, 266, 155, 124, 28, child | SS_LEFT | WS_GROUP},
     {ControlClass::Trackbar, IDC_PREVIEW_SLIDER, u"", 0, 262, 183, 130, 15,
@@ -79,7 +82,7 @@ constexpr DialogTemplate dialogs[] = {
      u"バージョン情報 Reelwright", dialogFont, 9, 0, false, 1, aboutBoxItems},
     {IDD_REELWRIGHT_DIALOG, WS_POPUP | WS_VISIBLE | WS_CAPTION | DS_MODALFRAME | DS_SETFONT, WS_EX_APPWINDOW, 0, 0,
      319, 68, u"Reelwright", dialogFont, 9, 0, false, 1, mainDialogItems},
-    {IDD_SETTINGS, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 0, 0, 0, 397, 223,
+    {IDD_SETTINGS, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 0, 0, 0, 397, 252,
      u"設定(Settings)", dialogFont, 9, 0, false, 1, settingsItems},
 };
 

@@ -339,3 +339,20 @@ TEST_F(SettingsDialog, TheNoteSaysTheFrameIsBeingMade)
         EXPECT_TRUE(note->text().contains(u"0:00.3 into the movie")) << note->text().toStdString();
     });
 }
+
+// Before Convert, the note tells the size of the .mox the job will write:
+// the 3 s movie is 92 frames at most (90 and one more at either end), of
+// 12288 bytes without sound (1130496) and 14336 with it (1318912).
+TEST_F(SettingsDialog, TheNoteTellsTheMoxsSize)
+{
+    for (const auto& [withSound, size] : {std::pair{false, u"1.1 MB"}, std::pair{true, u"1.3 MB"}}) {
+        CSettingsDlg dlg(Movie(), nullptr, withSound);
+        runModal(dlg, [&] {
+            const auto* note = qobject_cast<QLabel*>(control(dlg, IDC_PREVIEW_NOTE));
+            ASSERT_NE(note, nullptr);
+            ASSERT_TRUE(Eventually([&] { return dlg.PreviewFrame() != nullptr; }));
+            const QString expected = QStringLiteral("約%1の.mox(.mox of about %1)").arg(QString::fromStdU16String(size));
+            EXPECT_TRUE(note->text().contains(expected)) << note->text().toStdString();
+        });
+    }
+}

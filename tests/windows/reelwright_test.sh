@@ -679,6 +679,44 @@ case_settings_slider() {
   rm -rf "$work/preview-first" "$work/preview-moved"
 }
 
+# Reelwright.exe --convert in cmd, on a movie in a Japanese folder (no blank
+# in it: Wine hands cmd its command line as one quoted word, and the quotes
+# a path with blanks needs would reach cmd escaped): cmd waits
+# for the GUI program (the .mox is there and the status is the program's when
+# the next command runs), its JSON lines go to the standard error cmd gave it
+# and its result line to cmd's own console; a missing movie gives status 1.
+case_convert_console() {
+  current=convert_console
+  local folder="$work/movies/コンソール/動画フォルダ"
+  rm -rf "$work/movies/コンソール"
+  make_movie "$folder/夏の映画.mp4" 160x90 2
+  reference_mox "$folder/夏の映画.mp4" "$work/reference-console"
+  local movie mox
+  movie=$(windows_path "$folder/夏の映画.mp4")
+  mox=$(windows_path "$folder/夏の映画.mox")
+  local said
+  said=$(cd "$work/program" && timeout 300 wine cmd /v:on /c "Reelwright.exe --convert --json $movie 2>json.txt & echo status=!errorlevel! & if exist $mox (echo mox-there) else (echo no-mox)" 2>/dev/null | tr -d '\r')
+  grep -q '^status=0 *$' <<<"$said" || fail "cmd did not see status 0: $said"
+  grep -q '^mox-there *$' <<<"$said" || fail "cmd went on before the .mox was there: $said"
+  cmp -s "$folder/夏の映画.mox" "$work/reference-console/clip.mox" || fail "夏の映画.mox differs from the Linux Framepack's (or is missing)"
+  local json="$work/program/json.txt"
+  python3 -c 'import json, sys
+lines = [json.loads(l) for l in open(sys.argv[1], encoding="utf-8") if l.strip()]
+assert lines and all("movie" in o for o in lines), lines
+last = lines[-1]
+assert last["result"] == "converted", last
+assert last["output"].endswith("\u590f\u306e\u6620\u753b.mox"), last
+assert any(o.get("step") == "\u30d1\u30c3\u30af(Packing)" for o in lines), lines' "$json" ||
+    fail "the JSON lines: $(cat "$json")"
+  rm -f "$json"
+  # Without a redirection the lines go to the console cmd runs in.
+  said=$(cd "$work/program" && timeout 300 wine cmd /c "Reelwright.exe --convert --no-sound $movie" 2>&1 | tr -d '\r')
+  grep -q "converted -> $(sed 's/[][\.*^$]/\\&/g' <<<"$mox")" <<<"$said" || fail "no result line on the console: $said"
+  said=$(cd "$work/program" && timeout 300 wine cmd /v:on /c "Reelwright.exe --convert $(windows_path "$folder/無い.mp4") 2>nul & echo status=!errorlevel!" 2>/dev/null | tr -d '\r')
+  grep -q '^status=1 *$' <<<"$said" || fail "a missing movie did not give status 1: $said"
+  rm -rf "$work/reference-console"
+}
+
 case_layout
 case_tab_order
 case_enter_and_esc
@@ -694,6 +732,7 @@ case_settings
 case_settings_slider
 case_japanese_names en_US.UTF-8
 case_japanese_names ja_JP.UTF-8
+case_convert_console
 case_quoted_path_in_dotted_folder
 case_long_path_without_work_folder
 case_console_window_of_its_own Framepack

@@ -21,6 +21,7 @@ const JobPaths kAddress = JobPathsOf(u"/opt/rw/Reelwright", u"http://127.0.0.1:8
 const JobPaths kProtocol = JobPathsOf(u"/opt/rw/Reelwright", u"ab:c/clip.mp4");
 const JobPaths kDash = JobPathsOf(u"/opt/rw/Reelwright", u"-clips/clip.mp4");
 const CString kHere = u"/home/u";
+const JobRange kPart{std::chrono::milliseconds(1000), std::chrono::milliseconds(2500)};
 
 // Every setting away from its default.
 JobSettings AllChanged()
@@ -130,6 +131,30 @@ const ToolCase kTools[] = {
      u"\"/movies/temp/clip.wav\"",
      u"/opt/rw/Framepack",
      {u"/dither", u"/video", u"/movies/temp/clip00001.png", u"/movies/clip.mox.part", u"/movies/temp/clip.wav"}},
+    // A part of the movie: the same -ss and -t before the movie in both
+    // ffmpeg steps, so that their frames and sound begin at one instant.
+    {"sound_track_of_a_part", SoundTrackCommand(kPlain, kHere, {}, kPart),
+     u"/opt/rw/ffmpeg -ss 1.000 -t 2.500 -i \"/movies/clip.mp4\" -ac 1 -acodec pcm_u8 -ar 30720 "
+     u"\"/movies/temp/clip.wav\"",
+     u"/opt/rw/ffmpeg",
+     {u"-nostdin", u"-ss", u"1.000", u"-t", u"2.500", u"-i", u"/movies/clip.mp4", u"-ac", u"1", u"-acodec", u"pcm_u8",
+      u"-ar", u"30720", u"/movies/temp/clip.wav"}},
+    {"frames_of_a_part", FramesCommand(kPlain, kHere, {}, kPart),
+     u"/opt/rw/ffmpeg -ss 1.000 -t 2.500 -i \"/movies/clip.mp4\" -r 30 -vf scale=-1:64 -f image2 "
+     u"\"/movies/temp/clip%05d.png\"",
+     u"/opt/rw/ffmpeg",
+     {u"-nostdin", u"-ss", u"1.000", u"-t", u"2.500", u"-i", u"/movies/clip.mp4", u"-r", u"30", u"-vf", u"scale=-1:64",
+      u"-f", u"image2", u"-threads", u"1", u"-compression_level", u"1", u"/movies/temp/clip%05d.png"}},
+    {"frames_from_a_start_to_the_end", FramesCommand(kPlain, kHere, {}, {std::chrono::milliseconds(61250), {}}),
+     u"/opt/rw/ffmpeg -ss 61.250 -i \"/movies/clip.mp4\" -r 30 -vf scale=-1:64 -f image2 \"/movies/temp/clip%05d.png\"",
+     u"/opt/rw/ffmpeg",
+     {u"-nostdin", u"-ss", u"61.250", u"-i", u"/movies/clip.mp4", u"-r", u"30", u"-vf", u"scale=-1:64", u"-f",
+      u"image2", u"-threads", u"1", u"-compression_level", u"1", u"/movies/temp/clip%05d.png"}},
+    {"sound_track_of_the_beginning", SoundTrackCommand(kPlain, kHere, {}, {{}, std::chrono::milliseconds(500)}),
+     u"/opt/rw/ffmpeg -t 0.500 -i \"/movies/clip.mp4\" -ac 1 -acodec pcm_u8 -ar 30720 \"/movies/temp/clip.wav\"",
+     u"/opt/rw/ffmpeg",
+     {u"-nostdin", u"-t", u"0.500", u"-i", u"/movies/clip.mp4", u"-ac", u"1", u"-acodec", u"pcm_u8", u"-ar", u"30720",
+      u"/movies/temp/clip.wav"}},
     // The root as the current folder adds no '/' of its own.
     {"dash_converter_from_the_root", ConverterCommand(kDash, false, u"/"),
      u"/opt/rw/Framepack \"-clips//temp/clip00001.png\" \"-clips//clip.mox.part\"", u"/opt/rw/Framepack",

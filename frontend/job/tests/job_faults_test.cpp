@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -611,9 +613,10 @@ TEST_F(Conversion, ADamagedFrameKeepsTheEarlierMox)
 
 TEST_F(Conversion, AFullDiskKeepsTheEarlierMox)
 {
-    // The movie folder is a small disk with room for the movie and the
-    // earlier .mox but not for the new one; the work folder lies elsewhere.
-    ScratchDisk disk(384 << 10);
+    // The movie folder is a small disk with room for the movie, the earlier
+    // .mox and the new one when the job checks for room; the work folder
+    // lies elsewhere. Another program fills the disk once Framepack starts.
+    ScratchDisk disk(3 << 20);
     if (!disk.mounted())
         GTEST_SKIP() << "a full disk needs a disk of its own, and mounting one is not allowed here: "
                      << disk.whyNot();
@@ -623,9 +626,19 @@ TEST_F(Conversion, AFullDiskKeepsTheEarlierMox)
     fs::create_directory_symlink(elsewhere, folder / "temp");
     MakeMovie(folder / "clip.mp4", "160x120", 2, true);
     WriteFile(folder / "clip.mox", kEarlierMox);
+    const fs::path filler = folder / "filler";
+    Watcher filling(ProgramFolder() / "Framepack", (folder / "clip.mox.part").string(), Watcher::Freeze::Yes,
+                    [&](pid_t framepack) {
+        // All but 256 KiB of what is free: less than the new .mox's 870 KiB.
+        const std::uintmax_t free = fs::space(folder).available;
+        std::ofstream(filler, std::ios::binary) << std::string(free - (256 << 10), 'f');
+        ::kill(framepack, SIGCONT);
+    });
 
     const std::vector<Box> boxes = Convert((folder / "clip.mp4").string(), true);
 
+    ASSERT_TRUE(filling.acted());
+    fs::remove(filler);
     ExpectFailedStep(boxes, kConverterFailed, kConverterMark);
     EXPECT_NE(boxes[0].jobLog.find("No space left on device"), std::string::npos) << boxes[0].jobLog;
     EXPECT_TRUE(HoldsTheEarlierMox(folder / "clip.mox"));

@@ -148,6 +148,20 @@ TEST(JobSettings, EachChoiceHasItsFilterAndOption)
     EXPECT_EQ(Utf8(ConverterOptionOf(levels)), "/bluenoise");
 }
 
+// The work files' line is written only when they go, so that the file of
+// every older setting reads and writes as it did.
+TEST(JobSettings, WorkFilesAreKeptUnlessTheFileSaysRemove)
+{
+    JobSettings removing;
+    removing.removeWorkFiles = true;
+    EXPECT_EQ(SettingsText(removing),
+              "framing=crop\nscaling=default\npicture=truncate\nloudness=as-is\nsound-dither=off\nwork-files=remove\n");
+    EXPECT_EQ(SettingsFromText(SettingsText(removing)), removing);
+    EXPECT_FALSE(SettingsFromText("work-files=keep\n").removeWorkFiles);
+    EXPECT_FALSE(SettingsFromText("work-files=yes\n").removeWorkFiles);
+    EXPECT_FALSE(JobSettings{}.removeWorkFiles);
+}
+
 TEST(JobSettings, FileTextReadsBackAndSurvivesDamage)
 {
     JobSettings chosen;
