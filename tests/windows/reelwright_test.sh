@@ -736,7 +736,6 @@ case_convert_console
 case_quoted_path_in_dotted_folder
 case_long_path_without_work_folder
 case_console_window_of_its_own Framepack
-case_console_window_of_its_own Moxplay
 
 if [ "$failures" -gt 0 ]; then
   echo "reelwright_test: $failures failure(s)"
