@@ -40,6 +40,7 @@ ctest --test-dir "$root/build" --output-on-failure -j2
 echo "== Windows build and its tests under Wine"
 "$root/scripts/build-windows.sh" "$root/build-windows"
 "$root/tests/windows/wine_servers_test.sh" "$root/build-windows"
+"$root/tests/windows/wine_layout_test.sh" "$root/build-windows"
 "$root/tests/windows/run_tests.sh" "$root/build" "$root/build-windows"
 "$root/tests/windows/names_test.sh" "$root/build" "$root/build-windows"
 "$root/tests/windows/readme_test.sh" "$root/build-windows"

@@ -19,4 +19,23 @@ mkdir -p "$wine_home/tmp"
 export WINEPREFIX=$wine_home/prefix TMPDIR=$wine_home/tmp WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 unset WINEARCH WINESERVER
+
+# Wine maps a page of its own at a fixed address when a program starts (the
+# shared user data, at 0x7ffe0000), and Debian's wine64 comes without the
+# preloader that keeps that place free: with the address layout randomised,
+# about one start in a few thousand finds it taken, and the program ends at
+# once with status 1, before it runs (Wine's only word of it, "failed to map
+# the shared user data", is an error line that WINEDEBUG=-all silences).
+# So the suites' Wine programs start with the layout fixed (setarch -R), which
+# every program they start keeps: the wine, wineboot and winepath found on
+# PATH are small scripts that start the real ones so.
+wine_bin=$wine_home/bin
+mkdir -p "$wine_bin"
+for wine_tool in wine wineboot winepath; do
+  wine_real=$(PATH=${PATH#"$wine_bin:"} command -v "$wine_tool") || { echo "wine_env: $wine_tool is missing" >&2; exit 1; }
+  [ "$wine_real" = "$wine_bin/$wine_tool" ] ||
+    printf '#!/bin/sh\nexec setarch "$(uname -m)" -R %s "$@"\n' "$wine_real" >"$wine_bin/$wine_tool"
+  chmod +x "$wine_bin/$wine_tool"
+done
+case ":$PATH:" in *":$wine_bin:"*) ;; *) export PATH=$wine_bin:$PATH ;; esac
 "$(dirname "${BASH_SOURCE[0]}")/wine_prefix.sh" "$WINEPREFIX" || exit 1
