@@ -1,6 +1,6 @@
 // The window side of Moxplay's start: Qt, the audio device, the window.
 #include "command_line.h"
-#include "player_window.h"
+#include "player_window_qt.h"
 #include "playback_clock.h"
 #include "sound_output.h"
 

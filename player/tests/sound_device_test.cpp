@@ -6,7 +6,7 @@
 #include "player_test_support.h"
 
 #include "event_wait.h"
-#include "player_window.h"
+#include "player_window_qt.h"
 #include "playback_clock.h"
 #include "sound_output.h"
 

@@ -5,7 +5,7 @@
 #include "event_wait.h"
 #include "frame_view.h"
 #include "player_test_support.h"
-#include "player_window.h"
+#include "player_window_qt.h"
 #include "sound_feed.h"
 #include "window_test_support.h"
 

@@ -1,4 +1,4 @@
-#include "player_window.h"
+#include "player_window_qt.h"
 
 #include "frame_pixels.h"
 #include "frame_places.h"
