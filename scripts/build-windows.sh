@@ -2,9 +2,10 @@
 # Cross-builds the Windows programs with MinGW-w64 and packs them:
 #   scripts/build-windows.sh [build-dir]      (default build-windows/)
 # Installs what is missing (the cross-compiler, Wine, zlib for MinGW-w64,
-# zip), takes libpng from Debian's own libpng1.6 source package and
-# cross-builds it statically with the same toolchain, builds the programs
-# linked statically (no DLL beside them) and writes
+# GoogleTest's sources for the tests run under Wine, zip), takes libpng
+# from Debian's own libpng1.6 source package and cross-builds it
+# statically with the same toolchain, builds the programs linked
+# statically (no DLL beside them) and writes
 # moxtools-<version>-win64.zip in the build folder. The last line of output
 # is the zip's path.
 set -euo pipefail
@@ -16,7 +17,7 @@ toolchain=$root/cmake/mingw-w64-x86_64.cmake
 
 packages=(
   build-essential cmake ninja-build dpkg-dev
-  g++-mingw-w64-x86-64-posix mingw-w64 libz-mingw-w64-dev
+  g++-mingw-w64-x86-64-posix mingw-w64 libz-mingw-w64-dev googletest
   wine wine64 fonts-ipafont-gothic
   zip unzip
 )

@@ -2,6 +2,8 @@
 // folders, running programs, and reading files.
 #pragma once
 
+#include "test_files.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -9,23 +11,6 @@
 
 std::filesystem::path testDataDir();
 std::filesystem::path framepackPath();
-
-std::vector<std::uint8_t> readFileBytes(const std::filesystem::path& path);
-void writeFileBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
-
-// A fresh folder, removed with everything in it at the end of the scope.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
-private:
-    std::filesystem::path path_;
-};
 
 struct RunResult {
     int status = -1;  // exit status, or -1 when it did not exit normally

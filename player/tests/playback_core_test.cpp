@@ -1,9 +1,10 @@
 // The playback core on its own, as a face drives it: commands in, events
 // out. Time is a clock the test moves; the sound device is a stand-in that
 // notes where each start began and has played what the test says.
+#include "mox_records.h"
 #include "playback_core.h"
 #include "playback_test_support.h"
-#include "player_test_support.h"
+#include "test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -212,7 +213,16 @@ TEST_F(Core, AReplacedFileIsReloadedAtItsFrameAndADeletedOneIsLost)
     sound.played = 200000;
     c.tick();
     ASSERT_EQ(c.currentFrame(), 6u);
-    std::filesystem::remove(path);
+    // Windows deletes no file that a program holds open without sharing
+    // it for deleting, and replaces none that is open (the Windows build's
+    // run of these tests, under Wine).
+    std::error_code held;
+    std::filesystem::remove(path, held);
+#ifdef _WIN32
+    if (held)
+        GTEST_SKIP() << "a file open in the player can be neither deleted nor replaced here: " << held.message();
+#endif
+    ASSERT_FALSE(held) << held.message();
     write("clip.mox", pictureFile(30, nextWord));
     takeLog();
     sound.played = 233334;

@@ -26,8 +26,11 @@ hold_file_exe=$windows/bin/hold_file.exe
 file_checks_exe=$windows/bin/file_checks_test.exe
 work_lock_exe=$windows/bin/work_lock_test.exe
 job_window_model_exe=$windows/bin/job_window_model_test.exe
+playback_core_exe=$windows/bin/moxplay_playback_tests.exe
+player_face_exe=$windows/bin/moxplay_face_tests.exe
 for program in "$framepack" "$moxplay" "$tall_picture" "$framepack_exe" "$moxplay_exe" "$hold_file_exe" \
-               "$file_checks_exe" "$work_lock_exe" "$job_window_model_exe"; do
+               "$file_checks_exe" "$work_lock_exe" "$job_window_model_exe" "$playback_core_exe" \
+               "$player_face_exe"; do
   [ -f "$program" ] || { echo "run_tests: $program is missing; build it first" >&2; exit 1; }
 done
 
@@ -446,6 +449,32 @@ count_cases work_lock_test "$work/platform/work_lock.out" $?
 # The job window's rules, the same cases as on Linux (ctest JobWindowModel).
 wine "$job_window_model_exe" >"$work/platform/job_window_model.out" 2>&1
 count_cases job_window_model_test "$work/platform/job_window_model.out" $?
+
+# Moxplay's playback core and what its two faces share: the same GoogleTest
+# programs as ctest Core.* and Face.* on Linux, cross-built. Each test is a
+# case (a skipped one is shown, with its reason); the program must have run
+# to its summary and its status must agree.
+# gtest_cases NAME OUTPUT STATUS
+gtest_cases() {
+  local name=$1 output=$2 status=$3 line failures=0 ran=0
+  while IFS= read -r line; do
+    case $line in
+      "[       OK ] "*) pass; ran=$((ran + 1)) ;;
+      "[  SKIPPED ] "*" ms)") echo "$name skip: ${line#\[  SKIPPED \] }" ;;
+      "[  FAILED  ] "*" ms)") fail "$name ${line#\[  FAILED  \] }"; failures=$((failures + 1)); ran=$((ran + 1)) ;;
+    esac
+  done < <(tr -d '\r' <"$output")
+  tr -d '\r' <"$output" | grep -Eq '^\[==========\] [0-9]+ tests? from [0-9]+ test suites? ran\.' ||
+    fail "$name ended before its last test: $(tail -n 3 "$output" | tr '\r\n' '  ')"
+  [ "$ran" -gt 0 ] || fail "$name ran no test"
+  if [ "$status" != 0 ] && [ "$failures" -eq 0 ]; then fail "$name: status $status with no test failed"; fi
+  if [ "$status" = 0 ] && [ "$failures" -ne 0 ]; then fail "$name: status 0 with $failures tests failed"; fi
+}
+mkdir -p "$work/player"
+wine "$playback_core_exe" >"$work/player/playback_core.out" 2>&1
+gtest_cases moxplay_playback_tests "$work/player/playback_core.out" $?
+wine "$player_face_exe" >"$work/player/player_face.out" 2>&1
+gtest_cases moxplay_face_tests "$work/player/player_face.out" $?
 
 # Another user's lock file: root leaves .clip.lock in a shared folder (sticky,
 # as /tmp), and the claim is taken as nobody, in a Wine prefix of nobody's
