@@ -4,6 +4,8 @@
 #include "event_wait.h"
 #include "frame_colours.h"
 #include "job_commands.h"
+#include "resource.h"
+#include "resources.h"
 #include "test_support.h"
 #include "x_display.h"
 
@@ -28,11 +30,7 @@ namespace {
 constexpr int kScreenWidth = 1024;
 constexpr int kScreenHeight = 768;
 
-// The slider's place in the Settings dialog and the dialog's size, in dialog
-// units (the resource's own numbers); it spans the 3 s movie in tenths.
-constexpr int kDialogUnitsWide = 397;
-constexpr int kDialogUnitsHigh = 223;
-constexpr int kSliderLeft = 262, kSliderTop = 183, kSliderWidth = 130, kSliderHeight = 15;
+// The slider spans the 3 s movie in tenths.
 constexpr int kLastMoment = 29;
 
 std::string Native(const CString& text)
@@ -130,10 +128,16 @@ public:
 };
 QPoint HandleCentre(const WindowPlace& dialog, int position)
 {
-    const QRect slider(dialog.x + kSliderLeft * dialog.width / kDialogUnitsWide,
-                       dialog.y + kSliderTop * dialog.height / kDialogUnitsHigh,
-                       kSliderWidth * dialog.width / kDialogUnitsWide,
-                       kSliderHeight * dialog.height / kDialogUnitsHigh);
+    // The dialog's size and the slider's place in dialog units, from the
+    // program's own template, so that the test follows the dialog's layout.
+    const mfc::DialogTemplate* settings = mfc::findDialogTemplate(IDD_SETTINGS);
+    const mfc::DialogItemTemplate* item = nullptr;
+    for (const mfc::DialogItemTemplate& each : settings->items)
+        if (each.id == IDC_PREVIEW_SLIDER)
+            item = &each;
+    const int wide = settings->cx, high = settings->cy;
+    const QRect slider(dialog.x + item->x * dialog.width / wide, dialog.y + item->y * dialog.height / high,
+                       item->cx * dialog.width / wide, item->cy * dialog.height / high);
     SliderProbe probe;
     probe.setOrientation(Qt::Horizontal);
     probe.setTickPosition(QSlider::NoTicks);
