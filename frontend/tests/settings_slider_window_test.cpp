@@ -190,11 +190,14 @@ TEST(SettingsSliderWindow, DraggingTheHandleShowsTheJobsFrameOfThatMoment)
     XServer server(x.xvfb);
     ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
     // The test itself runs offscreen; Reelwright gets the X server. No saved
-    // settings: the job's defaults.
+    // settings: the job's defaults. Its temporary folder (the preview's) is
+    // in the test's, since the program is killed at the end, not closed.
     const fs::path program = fs::path(QCoreApplication::applicationDirPath().toStdString()) / "Reelwright";
+    fs::create_directory(dir / "tmp");
     Child reelwright({program.string(), (dir / "clip.mp4").string()},
                      EnvironmentWith({"DISPLAY=" + server.display(), "QT_QPA_PLATFORM=xcb",
-                                      "XDG_CONFIG_HOME=" + (dir / "config").string()}));
+                                      "XDG_CONFIG_HOME=" + (dir / "config").string(),
+                                      "TMPDIR=" + (dir / "tmp").string()}));
     // Settings from the window menu (Alt+Space, then its key S).
     ASSERT_TRUE(Xdotool(x.xdotool, server.display(),
                         {"search", "--sync", "--onlyvisible", "--name", "^Reelwright$", "windowfocus", "--sync", "%1",
