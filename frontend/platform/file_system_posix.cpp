@@ -48,13 +48,7 @@ bool Matches(const std::string& name, const std::string& prefix, const std::stri
 }
 
 // Only what the interpreter's del removes: files, and links as links.
-bool IsDeletable(int folder, const char* name)
-{
-    struct stat status {};
-    if (::fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) != 0)
-        return false;
-    return S_ISREG(status.st_mode) || S_ISLNK(status.st_mode);
-}
+bool IsDeletable(const struct stat& status) { return S_ISREG(status.st_mode) || S_ISLNK(status.st_mode); }
 
 }  // namespace
 
@@ -147,46 +141,65 @@ int DeleteFiles(const DeleteCommand& command)
     return DeleteFiles(command, never);
 }
 
-int DeleteFiles(const DeleteCommand& command, const std::atomic<bool>& stop)
+namespace {
+
+struct MatchedFile {
+    std::string name;
+    struct stat status;
+};
+
+// The folder's entries that the command's rule names, with their own facts
+// (a link's, not its target's); the folder stays open so that what follows
+// acts on the same folder even if its path changes meanwhile. None once
+// stop is set.
+struct MatchedFiles {
+    DirHandle folder;
+    std::vector<MatchedFile> files;
+};
+
+MatchedFiles ReadMatchingFiles(const DeleteCommand& command, const std::atomic<bool>& stop)
 {
     const std::string prefix = NativePath(command.prefix);
     const std::string suffix = NativePath(command.suffix);
-    DirHandle folder(::opendir(NativePath(command.folder).c_str()));
-    if (!folder)
-        return 0;
-    const int folderFd = ::dirfd(folder.get());
-    std::vector<std::string> doomed;
-    while (const dirent* entry = ::readdir(folder.get())) {
-        if (stop)
-            return 0;
-        std::string name = entry->d_name;
-        if (Matches(name, prefix, suffix, command.leastDigitsBetween) && IsDeletable(folderFd, name.c_str()))
-            doomed.push_back(std::move(name));
+    MatchedFiles matched{DirHandle(::opendir(NativePath(command.folder).c_str())), {}};
+    if (!matched.folder)
+        return matched;
+    const int folderFd = ::dirfd(matched.folder.get());
+    while (const dirent* entry = ::readdir(matched.folder.get())) {
+        if (stop) {
+            matched.files.clear();
+            return matched;
+        }
+        MatchedFile file{entry->d_name, {}};
+        if (Matches(file.name, prefix, suffix, command.leastDigitsBetween)
+            && ::fstatat(folderFd, file.name.c_str(), &file.status, AT_SYMLINK_NOFOLLOW) == 0)
+            matched.files.push_back(std::move(file));
     }
+    return matched;
+}
+
+}  // namespace
+
+int DeleteFiles(const DeleteCommand& command, const std::atomic<bool>& stop)
+{
+    const MatchedFiles matched = ReadMatchingFiles(command, stop);
     int removed = 0;
-    for (const std::string& name : doomed) {
+    for (const MatchedFile& file : matched.files) {
         if (stop)
             break;
-        removed += ::unlinkat(folderFd, name.c_str(), 0) == 0 ? 1 : 0;
+        if (IsDeletable(file.status))
+            removed += ::unlinkat(::dirfd(matched.folder.get()), file.name.c_str(), 0) == 0 ? 1 : 0;
     }
     return removed;
 }
 
 std::uint64_t SizeOfFiles(const DeleteCommand& command)
 {
-    const std::string prefix = NativePath(command.prefix);
-    const std::string suffix = NativePath(command.suffix);
-    DirHandle folder(::opendir(NativePath(command.folder).c_str()));
-    if (!folder)
-        return 0;
-    const int folderFd = ::dirfd(folder.get());
+    const std::atomic<bool> never = false;
     std::uint64_t bytes = 0;
-    while (const dirent* entry = ::readdir(folder.get())) {
-        struct stat status {};
-        if (Matches(entry->d_name, prefix, suffix, command.leastDigitsBetween)
-            && ::fstatat(folderFd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode)
-            && status.st_nlink == 1)
-            bytes += static_cast<std::uint64_t>(status.st_blocks) * 512;
+    for (const MatchedFile& file : ReadMatchingFiles(command, never).files) {
+        if (S_ISREG(file.status.st_mode) && file.status.st_nlink == 1)
+            bytes += static_cast<std::uint64_t>(file.status.st_blocks) * 512;
     }
     return bytes;
 }

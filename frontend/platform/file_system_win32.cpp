@@ -163,45 +163,53 @@ int DeleteFiles(const DeleteCommand& command)
     return DeleteFiles(command, never);
 }
 
-int DeleteFiles(const DeleteCommand& command, const std::atomic<bool>& stop)
+namespace {
+
+struct MatchedFile {
+    CString path;
+    std::uint64_t bytes;
+};
+
+// The folder's files that the command's rule names; none once stop is set.
+std::vector<MatchedFile> ReadMatchingFiles(const DeleteCommand& command, const std::atomic<bool>& stop)
 {
     const CString pattern = command.folder + u"\\*";
     WIN32_FIND_DATAW entry{};
     const FindHandle find(::FindFirstFileExW(WidePath(pattern), FindExInfoBasic, &entry, FindExSearchNameMatch,
                                              nullptr, 0));
+    std::vector<MatchedFile> files;
     if (find.get() == INVALID_HANDLE_VALUE)
-        return 0;
-    std::vector<CString> doomed;
+        return files;
     do {
         if (stop)
-            return 0;
+            return {};
         const std::u16string_view name(reinterpret_cast<const char16_t*>(entry.cFileName));
         if (IsFileEntry(entry) && Matches(name, command))
-            doomed.push_back(command.folder + u"\\" + CString(name));
+            files.push_back({command.folder + u"\\" + CString(name),
+                             (static_cast<std::uint64_t>(entry.nFileSizeHigh) << 32) | entry.nFileSizeLow});
     } while (::FindNextFileW(find.get(), &entry));
+    return files;
+}
+
+}  // namespace
+
+int DeleteFiles(const DeleteCommand& command, const std::atomic<bool>& stop)
+{
     int removed = 0;
-    for (const CString& path : doomed) {
+    for (const MatchedFile& file : ReadMatchingFiles(command, stop)) {
         if (stop)
             break;
-        removed += ::DeleteFileW(WidePath(path)) ? 1 : 0;
+        removed += ::DeleteFileW(WidePath(file.path)) ? 1 : 0;
     }
     return removed;
 }
 
 std::uint64_t SizeOfFiles(const DeleteCommand& command)
 {
-    const CString pattern = command.folder + u"\\*";
-    WIN32_FIND_DATAW entry{};
-    const FindHandle find(::FindFirstFileExW(WidePath(pattern), FindExInfoBasic, &entry, FindExSearchNameMatch,
-                                             nullptr, 0));
-    if (find.get() == INVALID_HANDLE_VALUE)
-        return 0;
+    const std::atomic<bool> never = false;
     std::uint64_t bytes = 0;
-    do {
-        const std::u16string_view name(reinterpret_cast<const char16_t*>(entry.cFileName));
-        if (IsFileEntry(entry) && Matches(name, command))
-            bytes += (static_cast<std::uint64_t>(entry.nFileSizeHigh) << 32) | entry.nFileSizeLow;
-    } while (::FindNextFileW(find.get(), &entry));
+    for (const MatchedFile& file : ReadMatchingFiles(command, never))
+        bytes += file.bytes;
     return bytes;
 }
 
