@@ -35,9 +35,13 @@ fi
 bin=$build/bin
 ff=(ffmpeg -nostdin -loglevel error -y)
 
-# The frames step's filters, as frontend/job/job_settings.cpp writes them.
+# The frames step's filters, as frontend/job/job_settings.cpp writes them:
+# linear light scaled plane by plane, each as a grey picture.
 to_linear="format=gbrpf32le,zscale=tin=iec61966-2-1:t=linear:npl=100"
 from_linear="zscale=tin=linear:t=iec61966-2-1,format=rgb24"
+by_planes() {  # size flags -> the linear-light filter
+  echo "$to_linear,format=gbrp16le,extractplanes=r+g+b[r][g][b];[r]$1:flags=$2[r2];[g]$1:flags=$2[g2];[b]$1:flags=$2[b2];[g2][b2][r2]mergeplanes=0x001020:gbrp16le,$from_linear"
+}
 size_of() {  # framing -> the size step and what follows it
   case $1 in
     crop) echo "scale=-1:64|" ;;
@@ -51,8 +55,12 @@ filter_of() {  # framing scaling -> the frames filter
   IFS='|' read -r size after <<<"$(size_of "$1")"
   case $2 in
     default) echo "$size$after" ;;
-    linear) echo "$to_linear,$size:flags=area,$from_linear$after" ;;
-    lanczos) echo "$to_linear,$size:flags=lanczos,$from_linear$after" ;;  # linear light before the mend
+    linear) echo "$(by_planes "$size" area)$after" ;;
+    # Before the mends: the three planes through one scaler, which takes
+    # them through YUV of its own (a dark channel beside a bright one up to
+    # 2 values off), with area and, before that, with Lanczos.
+    rgbarea) echo "$to_linear,$size:flags=area,$from_linear$after" ;;
+    lanczos) echo "$to_linear,$size:flags=lanczos,$from_linear$after" ;;
   esac
 }
 
@@ -94,6 +102,8 @@ settings=(
   "crop default /bluenoise"
   "crop lanczos "            # linear light with Lanczos, before the mend
   "crop lanczos /dither"
+  "crop rgbarea /dither"     # linear light with area, the planes through one scaler
+  "crop rgbarea /bluenoise"
   "crop linear "
   "crop linear /round"
   "crop linear /dither"
@@ -110,8 +120,9 @@ for m in "${movies[@]}"; do
   rm -rf "$work" && mkdir -p "$work"
   IFS=x read -r width height < <(ffprobe -v error -select_streams v:0 -show_entries stream=width,height -of csv=p=0:s=x \
     "$data/$m.mp4")
-  # Planar: ffmpeg's YUV to packed rgb48le is about 1.5 values darker than
-  # the YUV's own colours (quality_measure.cpp says more).
+  # Planar: ffmpeg's YUV to packed rgb48le is 1 to 2 values darker than
+  # the YUV's own colours; planar's white is 65280 (quality_measure.cpp
+  # says more).
   "${ff[@]}" -i "$data/$m.mp4" -r 30 -pix_fmt gbrp16le -f rawvideo "$work/source.gbrp16"
   for s in "${settings[@]}"; do
     read -r framing scaling option <<<"$s"

@@ -3,10 +3,13 @@
 //   quality_measure pictures SOURCE.gbrp16 WIDTH HEIGHT FRAMING FILE.mox STILL
 //       SOURCE.gbrp16: the movie decoded as ffmpeg's rawvideo gbrp16le frames
 //       of WIDTHxHEIGHT (planes of green, blue and red, 16 bits each), 30 a
-//       second, as the frames step sees them. (Not rgb48le: ffmpeg 5.1's
-//       conversion of YUV to packed 16-bit RGB comes out about 1.5 values of
-//       255 darker than the YUV's own colours, which its planar 16-bit and
-//       float conversions match.) FRAMING: crop
+//       second, as the frames step sees them. ffmpeg 5.1 widens 8-bit YUV
+//       to 16 bits by 256, not 257: its white is 255 * 256 = 65280 (its
+//       float RGB 0.99615), and its way back to 8 bits divides by 256 again,
+//       so the job's frames come out at the YUV's own colours; read as a
+//       share of 65535 the source would be 256/257 of them, a value dark at
+//       white. (Not rgb48le: its conversion truncates and comes out another
+//       1 to 2 values darker.) FRAMING: crop
 //       (the job's default: 64 high, Framepack's cut of the middle 96
 //       columns), fill, fit or stretch; FILE.mox: picture-only frames, widened
 //       as the display shows them; STILL: how many frames the still scene at
@@ -56,6 +59,7 @@ std::vector<std::uint8_t> readAll(const char* path)
 constexpr int kWidth = int(kFrameWidth);
 constexpr int kHeight = int(kFrameHeight);
 constexpr std::size_t kValues = std::size_t(kWidth) * kHeight * 3;
+constexpr double kSixteenBitWhite = 255.0 * 256.0;  // ffmpeg's 16-bit RGB of 8-bit YUV
 
 double linearOf(double v)  // v in 0..1
 {
@@ -192,9 +196,11 @@ int measurePictures(const char* sourcePath, long width, long height, const std::
     const auto columns = areaTaps(width, g.scaledWidth, g.firstColumn, kWidth);
     const auto rows = areaTaps(height, g.scaledHeight, g.firstRow, kHeight);
 
+    // White at 65280 (see above); limited range's white overshoots it by a
+    // hair, as the 8-bit frames clip it.
     std::vector<double> lightOf16(65536);
     for (std::size_t i = 0; i < lightOf16.size(); ++i)
-        lightOf16[i] = linearOf(double(i) / 65535.0);
+        lightOf16[i] = linearOf(std::min(1.0, double(i) / kSixteenBitWhite));
 
     std::vector<std::uint8_t> frame(sourceBytes);
     std::vector<double> across(std::size_t(height) * kWidth * 3);

@@ -11,9 +11,21 @@ namespace {
 // it covers: as sharp as a reduction gets without ringing, where Lanczos
 // (or a spline) swings below black beside a bright edge and the sRGB curve
 // clips that to a black outline.
-constexpr const char16_t* kToLinear = u"format=gbrpf32le,zscale=tin=iec61966-2-1:t=linear:npl=100,";
-constexpr const char16_t* kFromLinear = u",zscale=tin=linear:t=iec61966-2-1,format=rgb24";
+//
+// Each of red, green and blue is scaled as a grey picture of its own:
+// ffmpeg's scaler takes planar RGB through YUV of its own on the way, and a
+// dark channel beside a bright one came out up to 2 values of 255 off (a
+// flat blue of 0, 0, 255 as 2, 0, 255). Linear light is kept in 16 bits
+// there, since ffmpeg 5.1 splits no floating-point planes; its finest step,
+// at black, is a twentieth of a value.
+constexpr const char16_t* kToLinear =
+    u"format=gbrpf32le,zscale=tin=iec61966-2-1:t=linear:npl=100,format=gbrp16le,extractplanes=r+g+b[r][g][b];";
+constexpr const char16_t* kPlanes[] = {u"r", u"g", u"b"};
 constexpr const char16_t* kLinearFlags = u":flags=area";
+// extractplanes gives its planes in the order red, green, blue whatever
+// the order asked; mergeplanes takes them in gbrp's, green, blue, red.
+constexpr const char16_t* kFromLinear =
+    u"[g2][b2][r2]mergeplanes=0x001020:gbrp16le,zscale=tin=linear:t=iec61966-2-1,format=rgb24";
 
 // The size step of each framing. The default scales to 64 rows and leaves
 // the cut to 96 columns to Framepack, as the job always did; fitting pads
@@ -103,8 +115,12 @@ std::string_view trimmed(std::string_view text)
 CString FramesFilterOf(const JobSettings& settings)
 {
     const FramingFilter framing = framingFilterOf(settings.framing);
-    if (settings.scaling == Scaling::LinearLight)
-        return CString(kToLinear) + framing.size + kLinearFlags + kFromLinear + framing.after;
+    if (settings.scaling == Scaling::LinearLight) {
+        CString filter = kToLinear;
+        for (const char16_t* plane : kPlanes)
+            filter += CString(u"[") + plane + u"]" + framing.size + kLinearFlags + u"[" + plane + u"2];";
+        return filter + kFromLinear + framing.after;
+    }
     return CString(framing.size) + framing.after;
 }
 

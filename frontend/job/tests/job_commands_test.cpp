@@ -119,12 +119,19 @@ const ToolCase kTools[] = {
       u"-ac", u"1", u"-acodec", u"pcm_u8", u"-ar", u"30720", u"/movies/temp/clip.wav"}},
     {"frames_with_settings", FramesCommand(kPlain, kHere, AllChanged()),
      u"/opt/rw/ffmpeg -i \"/movies/clip.mp4\" -r 30 -vf format=gbrpf32le,zscale=tin=iec61966-2-1:t=linear:npl=100,"
-     u"scale=96:64:force_original_aspect_ratio=decrease:flags=area,zscale=tin=linear:t=iec61966-2-1,format=rgb24,"
+     u"format=gbrp16le,extractplanes=r+g+b[r][g][b];[r]scale=96:64:force_original_aspect_ratio=decrease:flags=area[r2];"
+     u"[g]scale=96:64:force_original_aspect_ratio=decrease:flags=area[g2];"
+     u"[b]scale=96:64:force_original_aspect_ratio=decrease:flags=area[b2];"
+     u"[g2][b2][r2]mergeplanes=0x001020:gbrp16le,zscale=tin=linear:t=iec61966-2-1,format=rgb24,"
      u"pad=96:64:(ow-iw)/2:(oh-ih)/2 -f image2 \"/movies/temp/clip%05d.png\"",
      u"/opt/rw/ffmpeg",
      {u"-nostdin", u"-i", u"/movies/clip.mp4", u"-r", u"30", u"-vf",
-      u"format=gbrpf32le,zscale=tin=iec61966-2-1:t=linear:npl=100,scale=96:64:force_original_aspect_ratio=decrease:"
-      u"flags=area,zscale=tin=linear:t=iec61966-2-1,format=rgb24,pad=96:64:(ow-iw)/2:(oh-ih)/2",
+      u"format=gbrpf32le,zscale=tin=iec61966-2-1:t=linear:npl=100,format=gbrp16le,extractplanes=r+g+b[r][g][b];"
+      u"[r]scale=96:64:force_original_aspect_ratio=decrease:flags=area[r2];"
+      u"[g]scale=96:64:force_original_aspect_ratio=decrease:flags=area[g2];"
+      u"[b]scale=96:64:force_original_aspect_ratio=decrease:flags=area[b2];"
+      u"[g2][b2][r2]mergeplanes=0x001020:gbrp16le,zscale=tin=linear:t=iec61966-2-1,format=rgb24,"
+      u"pad=96:64:(ow-iw)/2:(oh-ih)/2",
       u"-f", u"image2", u"-threads", u"1", u"-compression_level", u"1", u"/movies/temp/clip%05d.png"}},
     {"converter_with_settings", ConverterCommand(kPlain, true, kHere, AllChanged()),
      u"/opt/rw/Framepack /dither /video \"/movies/temp/clip00001.png\" \"/movies/clip.mox.part\" "

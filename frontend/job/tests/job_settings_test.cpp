@@ -120,16 +120,19 @@ TEST(JobSettings, EachChoiceHasItsFilterAndOption)
     JobSettings linear;
     linear.scaling = Scaling::LinearLight;
     EXPECT_EQ(Utf8(FramesFilterOf(linear)),
-              "format=gbrpf32le,zscale=tin=iec61966-2-1:t=linear:npl=100,scale=-1:64:flags=area,"
-              "zscale=tin=linear:t=iec61966-2-1,format=rgb24");
+              "format=gbrpf32le,zscale=tin=iec61966-2-1:t=linear:npl=100,format=gbrp16le,extractplanes=r+g+b[r][g][b];"
+              "[r]scale=-1:64:flags=area[r2];[g]scale=-1:64:flags=area[g2];[b]scale=-1:64:flags=area[b2];"
+              "[g2][b2][r2]mergeplanes=0x001020:gbrp16le,zscale=tin=linear:t=iec61966-2-1,format=rgb24");
     JobSettings fill;
     fill.framing = Framing::Fill;
     EXPECT_EQ(Utf8(FramesFilterOf(fill)), "scale=96:64:force_original_aspect_ratio=increase,crop=96:64");
     fill.scaling = Scaling::LinearLight;
     EXPECT_EQ(Utf8(FramesFilterOf(fill)),
-              "format=gbrpf32le,zscale=tin=iec61966-2-1:t=linear:npl=100,"
-              "scale=96:64:force_original_aspect_ratio=increase:flags=area,"
-              "zscale=tin=linear:t=iec61966-2-1,format=rgb24,crop=96:64");
+              "format=gbrpf32le,zscale=tin=iec61966-2-1:t=linear:npl=100,format=gbrp16le,extractplanes=r+g+b[r][g][b];"
+              "[r]scale=96:64:force_original_aspect_ratio=increase:flags=area[r2];"
+              "[g]scale=96:64:force_original_aspect_ratio=increase:flags=area[g2];"
+              "[b]scale=96:64:force_original_aspect_ratio=increase:flags=area[b2];"
+              "[g2][b2][r2]mergeplanes=0x001020:gbrp16le,zscale=tin=linear:t=iec61966-2-1,format=rgb24,crop=96:64");
     JobSettings sound;
     sound.loudness = Loudness::ForSmallSpeaker;
     sound.soundDither = true;
@@ -358,6 +361,71 @@ TEST(JobSettings, LinearLightDrawsNoOutlineBesideABrightEdge)
     ASSERT_EQ(width, 96u);
     for (std::uint32_t x = 0; x < 96; ++x)
         EXPECT_EQ(rgba[(32 * 96 + x) * 4], x < 48 ? 0 : 255) << "column " << x;
+}
+
+// Flat colours of a movie in limited-range YUV, tagged BT.601 or BT.709,
+// come out of the linear-light frames step within half a value of what the
+// matrix gives worked by hand (R = Y' + 2(1 - Kr) Pr, B = Y' + 2(1 - Kb) Pb,
+// G from Y' = Kr R + Kg G + Kb B; Y' = (Y - 16) / 219, Pb and Pr = (C - 128)
+// / 224; clipped to 0..1, times 255). Saturated colours with one channel near
+// black are the ones that showed it: the scaler's own YUV on the way from
+// planar RGB to planar RGB put a flat blue's red at 2 and a green's blue at 3.
+TEST(JobSettings, LinearLightKeepsTheColoursOfAFlatMovie)
+{
+    struct Colour {
+        std::uint8_t y, u, v;
+        double red, green, blue;
+    };
+    struct Movie {
+        const char* matrix;
+        std::vector<Colour> colours;
+    };
+    const Movie movies[] = {
+        {"smpte170m",
+         {{41, 240, 110, 0.38, 0.0, 255.0},
+          {145, 54, 34, 0.18, 255.0, 0.93},
+          {82, 90, 35, 0.0, 167.34, 0.19},
+          {180, 128, 128, 190.96, 190.96, 190.96}}},
+        {"bt709", {{41, 240, 110, 0.0, 14.82, 255.0}, {145, 54, 34, 0.0, 216.08, 0.0}, {60, 200, 90, 0.0, 56.13, 203.33}}},
+    };
+    constexpr std::size_t kWidth = 128, kHeight = 96;  // scaled to 85x64
+    for (const Movie& movie : movies) {
+        SCOPED_TRACE(movie.matrix);
+        TempDir dir;
+        // One frame of each colour, 4:2:0, losslessly kept.
+        std::string yuv;
+        for (const Colour& c : movie.colours)
+            yuv += std::string(kWidth * kHeight, char(c.y)) + std::string(kWidth * kHeight / 4, char(c.u))
+                   + std::string(kWidth * kHeight / 4, char(c.v));
+        writeFileBytes(dir / "flat.yuv", std::vector<std::uint8_t>(yuv.begin(), yuv.end()));
+        Ffmpeg({"-loglevel", "error", "-f", "rawvideo", "-pix_fmt", "yuv420p", "-s", "128x96", "-r", "30", "-i",
+                (dir / "flat.yuv").string(), "-c:v", "ffv1", "-color_range", "tv", "-colorspace", movie.matrix,
+                "-color_primaries", movie.matrix, "-color_trc", movie.matrix, (dir / "flat.mkv").string()},
+               dir.path());
+        const JobPaths paths =
+            JobPathsOf(CString((dir / "Reelwright").u16string()), CString((dir / "flat.mkv").u16string()));
+        std::filesystem::create_directories(dir / "temp");
+        JobSettings settings;
+        settings.scaling = Scaling::LinearLight;
+        const ToolCommand command = FramesCommand(paths, CString(dir.path().u16string()), settings);
+        std::vector<std::string> arguments = {"-y", "-loglevel", "error"};
+        for (const CString& argument : command.arguments)
+            arguments.push_back(Utf8(argument));
+        const RunResult result = runProgram("/usr/bin/ffmpeg", arguments, dir.path());
+        ASSERT_EQ(result.status, 0) << result.err;
+        for (std::size_t k = 0; k < movie.colours.size(); ++k) {
+            const Colour& c = movie.colours[k];
+            SCOPED_TRACE(std::to_string(c.y) + "," + std::to_string(c.u) + "," + std::to_string(c.v));
+            char name[16];
+            std::snprintf(name, sizeof name, "flat%05zu.png", k + 1);
+            const Reference frame = decodeWithFfmpeg(dir / "temp" / name);
+            ASSERT_EQ(frame.height, 64u);
+            const std::uint8_t* middle = &frame.rgba[(32 * std::size_t(frame.width) + frame.width / 2) * 4];
+            EXPECT_NEAR(middle[0], c.red, 0.5);
+            EXPECT_NEAR(middle[1], c.green, 0.5);
+            EXPECT_NEAR(middle[2], c.blue, 0.5);
+        }
+    }
 }
 
 // The loudness setting brings the mono track that the device plays to -16
