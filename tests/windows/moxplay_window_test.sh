@@ -382,11 +382,67 @@ else
   end_moxplay
 fi
 
-# A console job opens no window: it writes and ends as before.
-current="console job"
-(cd "$work" && wine "$moxplay_exe" --info clip.mox >info.out 2>&1; echo $? >info.status)
-[ "$(cat "$work/info.status")" = 0 ] && grep -q 'frames: 60' "$work/info.out" && pass ||
+# --- the two programs: Moxplay.exe for Explorer, Moxplay.com for a prompt ----------
+# Explorer starts a console program with a console of its own, which flashes
+# up: Moxplay.exe is windowed (GUI subsystem). A prompt runs "Moxplay" as
+# Moxplay.com (.COM before .EXE in PATHEXT), a console program it waits for.
+current="subsystems"
+subsystem() { x86_64-w64-mingw32-objdump -p "$1" 2>/dev/null | sed -n 's/^Subsystem[[:space:]]*//p' | tr -s '\t ' ' '; }
+for expected in "Moxplay.exe:00000002 (Windows GUI)" "Moxplay.com:00000003 (Windows CUI)"; do
+  program=${expected%%:*}
+  found=$(subsystem "$windows/bin/$program")
+  [ "$found" = "${expected#*:}" ] && pass || fail "$program: subsystem \"$found\", not \"${expected#*:}\""
+done
+
+# A console job opens no window: Moxplay.exe writes into the file it was
+# handed and ends as before.
+current="console job into a file"
+(cd "$work" && wine "$moxplay_exe" --info clip.mox >info.out 2>info.err; echo $? >info.status)
+[ "$(cat "$work/info.status")" = 0 ] && grep -q '^frames: 60' "$work/info.out" && pass ||
   fail "Moxplay.exe --info: status $(cat "$work/info.status"), $(head -3 "$work/info.out")"
+
+# The prompt (cmd reading what is typed, not /c, which waits even for a
+# windowed program) finds Moxplay.com on the PATH and waits for it: its text
+# comes before the next command's, and its status is the prompt's
+# ERRORLEVEL (a windowed program, not waited for, leaves 0).
+current="console job at the prompt"
+# prompt_case NAME LINES COMMAND...: LINES (a regular expression a line, "|"
+# between) come in that order in what the prompt printed.
+prompt_case() {
+  local name=$1 lines=$2
+  shift 2
+  # From a file: Wine's cmd reads ahead and steps back, which a pipe cannot.
+  printf '%s\r\n' "$@" exit >"$work/typed.txt"
+  (cd "$work" && WINEPATH=$(winepath -w "$windows/bin" 2>/dev/null) timeout 120 wine cmd <typed.txt >prompt.out 2>&1)
+  tr -d '\r' <"$work/prompt.out" >"$work/prompt.txt"
+  if awk -v lines="$lines" 'BEGIN { n = split(lines, want, "|"); at = 1 }
+      at <= n && $0 ~ want[at] { at++ } END { exit at <= n }' "$work/prompt.txt"; then
+    pass
+  else
+    fail "$name: not \"$lines\" in that order: $(grep -v '^ALSA' "$work/prompt.txt" | tr '\n' '|' | head -c 400)"
+  fi
+}
+# (Each command's output follows the prompt "Z:\...>".)
+prompt_case "Moxplay --info, then echo" '^frames: 60$|>after *$' "Moxplay --info clip.mox" "echo after"
+prompt_case "Moxplay --info of a missing file" 'missing[.]mox: cannot open it|>status 1 *$' \
+  "Moxplay --info missing.mox" "echo status %ERRORLEVEL%"
+
+# The zip (scripts/build-windows.sh) holds both, and its README says which
+# is for what.
+current="zip"
+zip=$(ls "$windows"/moxtools-*-win64.zip 2>/dev/null | head -n1)
+if [ -z "$zip" ]; then
+  fail "no zip in $windows (scripts/build-windows.sh makes it)"
+else
+  listing=$(unzip -Z1 "$zip")
+  missing=()
+  for entry in Framepack.exe Moxplay.exe Moxplay.com README.txt; do
+    grep -q "/$entry\$" <<<"$listing" || missing+=("$entry")
+  done
+  readme=$(unzip -p "$zip" '*/README.txt' | tr -d '\r')
+  grep -q 'Moxplay\.com' <<<"$readme" || missing+=("Moxplay.com in README.txt")
+  ((${#missing[@]} == 0)) && pass || fail "$zip: ${missing[*]} missing"
+fi
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
