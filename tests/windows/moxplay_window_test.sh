@@ -285,6 +285,91 @@ else
   end_moxplay
 fi
 
+# --- a frame saved through the system's Save dialog ---------------------------------
+# Ctrl+S on frame 2, a Japanese name typed into Wine's Save dialog: the
+# PNG's pixels are the Linux Moxplay's --frames picture of frame 2.
+current="save frame"
+# The pixels of a picture, as ffmpeg decodes them (an independent decoder).
+pixels_of() { ffmpeg -v error -i "$1" -f rawvideo -pix_fmt rgb24 - | md5sum | cut -d' ' -f1; }
+saved="$work/保存した絵.png"
+rm -f "$saved"
+start_moxplay clip.mox
+if wait_window "clip.mox — Moxplay"; then
+  keys Right Home Right
+  zoom=$(zoom_of_frame 2 || { sleep 1; zoom_of_frame 2; } || true)
+  keys ctrl+s
+  dialog=$(xdotool search --sync --onlyvisible --name "^Save the frame as a PNG file\$" 2>/dev/null | head -n1)
+  if [ -z "$zoom" ] || [ -z "$dialog" ]; then
+    fail "frame 2 at zoom '${zoom}' or the Save dialog '${dialog}' not shown"
+  else
+    # The name box has the focus, its suggestion selected.
+    xdotool windowfocus --sync "$dialog" 2>/dev/null
+    xdotool key --delay 50 ctrl+a BackSpace
+    xdotool type --delay 80 "保存した絵.png"
+    xdotool key --delay 50 Return
+    for _ in $(seq 300); do [ -s "$saved" ] && break; sleep 0.1; done
+    if [ -s "$saved" ] && [ "$(pixels_of "$saved")" = "$(pixels_of "$work/ref/f00002.png")" ]; then
+      pass
+    else
+      ls "$work" >"$work/after-save.txt"
+      fail "no 保存した絵.png of frame 2's pixels (the folder: $(tr '\n' ' ' <"$work/after-save.txt"))"
+    fi
+  fi
+  end_moxplay
+else
+  fail "no window titled \"clip.mox — Moxplay\""
+  end_moxplay
+fi
+
+# --- a file dropped on the window ------------------------------------------------------
+# Dragged with the mouse from an X program (drag_source, a Qt helper of the
+# Linux build) and let go over the empty window: Wine's X11 driver takes
+# the XDND drop and hands the window WM_DROPFILES.
+current="drop"
+drag_source=$linux/bin/drag_source
+if [ ! -x "$drag_source" ]; then
+  fail "$drag_source is missing (the Linux build's tests make it)"
+else
+  start_moxplay
+  if wait_window "Moxplay"; then
+    QT_QPA_PLATFORM=xcb "$drag_source" "$work/クリップ.mox" >/dev/null 2>&1 &
+    source_pid=$!
+    from=$(xdotool search --sync --onlyvisible --name "^drag source\$" 2>/dev/null | head -n1)
+    to=$(xdotool search --onlyvisible --name "^Moxplay\$" 2>/dev/null | head -n1)
+    eval "$(xdotool getwindowgeometry --shell "$from" | sed 's/^/FROM_/')"
+    eval "$(xdotool getwindowgeometry --shell "$to" | sed 's/^/TO_/')"
+    from_x=$((FROM_X + FROM_WIDTH / 2)) from_y=$((FROM_Y + FROM_HEIGHT / 2))
+    to_x=$((TO_X + TO_WIDTH / 2)) to_y=$((TO_Y + TO_HEIGHT / 2))
+    # Pressed on the source, moved in steps over the window, let go.
+    xdotool mousemove "$from_x" "$from_y" sleep 0.2 mousedown 1 sleep 0.2
+    for step in $(seq 20); do
+      xdotool mousemove $((from_x + (to_x - from_x) * step / 20)) $((from_y + (to_y - from_y) * step / 20)) sleep 0.02
+    done
+    xdotool sleep 0.2 mouseup 1
+    # The source ends with its drag; its window, over the player's corner
+    # (no window manager places them), goes with it. A hang guard of 10 s.
+    for _ in $(seq 100); do kill -0 "$source_pid" 2>/dev/null || break; sleep 0.1; done
+    kill "$source_pid" 2>/dev/null
+    wait "$source_pid" 2>/dev/null
+    if wait_window "クリップ.mox — Moxplay"; then
+      # It plays as it opens, to its last frame. (Keys sent right after the
+      # drop were lost under Wine: the frame is waited for instead.)
+      zoom=""
+      for _ in $(seq 60); do
+        zoom=$(zoom_of_frame 60 || true)
+        [ -n "$zoom" ] && break
+        sleep 0.5
+      done
+      [ -n "$zoom" ] && pass || fail "the dropped クリップ.mox's last frame not shown"
+    else
+      fail "the drop did not open クリップ.mox"
+    fi
+  else
+    fail "no window titled \"Moxplay\""
+  fi
+  end_moxplay
+fi
+
 # --- its sound heard ----------------------------------------------------------------
 # Wine's audio driver reaches a PulseAudio server of the test's own with a
 # null sink, whose monitor parec records while the window plays the file
