@@ -59,6 +59,12 @@ trap cleanup EXIT
   ffmpeg -v error -f lavfi -i "testsrc2=size=96x64:rate=30:duration=2" -f image2 clip%05d.png
   ffmpeg -v error -f lavfi -i "sine=frequency=960:sample_rate=30720:duration=2" -ac 1 -acodec pcm_u8 tone.wav
   "$framepack" /VIDEO clip00001.png clip.mox tone.wav >/dev/null
+  # The same pictures, the tone's last quarter second at 1920 Hz: the end
+  # of the sound, told apart.
+  ffmpeg -v error -f lavfi -i "sine=frequency=960:sample_rate=30720:duration=1.75" \
+    -f lavfi -i "sine=frequency=1920:sample_rate=30720:duration=0.25" \
+    -filter_complex "[0:a][1:a]concat=n=2:v=0:a=1" -ac 1 -acodec pcm_u8 ending.wav
+  "$framepack" /VIDEO clip00001.png ending.mox ending.wav >/dev/null
   rm clip0*.png
   mkdir ref && "$moxplay" --frames ref/f clip.mox >/dev/null
   cp clip.mox other.mox
@@ -382,9 +388,10 @@ if "$root/player/tests/sound_server.sh" start "$server"; then
   PULSE_SERVER=unix:$server/native parec -d moxplay_test.monitor --raw --format=u8 --rate=30720 --channels=1 \
     >"$work/heard.raw" &
   recorder=$!
-  PULSE_SERVER=unix:$server/native start_moxplay clip.mox
-  if wait_window "clip.mox — Moxplay"; then
-    # Played to its end, the window stops at the last frame.
+  PULSE_SERVER=unix:$server/native start_moxplay ending.mox
+  if wait_window "ending.mox — Moxplay"; then
+    # Played to its end, the window stops at the last frame, and the sound
+    # with it.
     last=""
     for _ in $(seq 60); do
       last=$(zoom_of_frame 60 || true)
@@ -396,15 +403,16 @@ if "$root/player/tests/sound_server.sh" start "$server"; then
     sleep 1
     grep -q "No audio device" "$work/moxplay.out" && echo "  [$current] the window found no device"
   else
-    fail "no window titled \"clip.mox — Moxplay\""
+    fail "no window titled \"ending.mox — Moxplay\""
   fi
   kill "$recorder" 2>/dev/null
   wait "$recorder" 2>/dev/null
   end_moxplay
-  if "$root/tests/windows/tone_heard.sh" "$work/heard.raw" | sed "s/^/  [$current] /"; then
+  # The tone, and its ending: the stop at the last frame must not cut it.
+  if "$root/tests/windows/tone_heard.sh" "$work/heard.raw" --ending | sed "s/^/  [$current] /"; then
     pass
   else
-    fail "the window's sound is not in the recording"
+    fail "the window's sound, to its end, is not in the recording"
   fi
   "$root/player/tests/sound_server.sh" stop "$server" || true
 else
