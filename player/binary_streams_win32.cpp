@@ -8,7 +8,14 @@
 // console shows bytes in its own code page (932, 1252...), where UTF-8
 // comes out garbled, so a console gets them as UTF-16 through the console
 // itself, which shows them whatever its code page.
+//
+// Moxplay.exe is a windowed program (Moxplay.com is the console one): run
+// from a prompt it has no console, and a stream it was not handed writes to
+// the prompt's console, attached at the first text (parent_console_win32.h).
+// Not before: the window, run from a prompt, stays free of that console
+// (its Ctrl+C and its closing).
 #include <cstdio>
+#include <functional>
 #include <fcntl.h>
 #include <io.h>
 #include <iostream>
@@ -17,16 +24,26 @@
 #include <string>
 #include <windows.h>
 
+#include "parent_console_win32.h"
+
 namespace {
 
-HANDLE consoleOf(DWORD stream)
-{
-    const HANDLE handle = GetStdHandle(stream);
-    DWORD mode = 0;
-    if (handle == INVALID_HANDLE_VALUE || handle == nullptr || !GetConsoleMode(handle, &mode))
-        return nullptr;
-    return handle;
-}
+// The parent's console, attached when a stream first has text for it.
+class LateConsole {
+public:
+    StandardStream output() { return streams().output(); }
+    StandardStream error() { return streams().error(); }
+
+private:
+    const ParentConsole& streams()
+    {
+        if (!streams_)
+            streams_.emplace();
+        return *streams_;
+    }
+
+    std::optional<ParentConsole> streams_;
+};
 
 // How many bytes at the end of text begin a UTF-8 character that is not
 // whole yet: they wait for the rest.
@@ -42,10 +59,11 @@ std::size_t unfinishedTail(const std::string& text)
     return 0;
 }
 
-// A stream buffer that shows UTF-8 text in a console window.
+// A stream buffer that shows UTF-8 text in a console window, or writes it
+// where the parent's console left the stream.
 class ConsoleBuffer : public std::streambuf {
 public:
-    explicit ConsoleBuffer(HANDLE console) : console_(console) {}
+    explicit ConsoleBuffer(std::function<StandardStream()> where) : where_(std::move(where)) {}
 
 protected:
     int_type overflow(int_type c) override
@@ -82,20 +100,14 @@ private:
         const int length = MultiByteToWideChar(CP_UTF8, 0, pending_.data(), size, nullptr, 0);
         std::wstring wide(static_cast<std::size_t>(length), L'\0');
         MultiByteToWideChar(CP_UTF8, 0, pending_.data(), size, wide.data(), length);
-        const wchar_t* at = wide.data();
-        std::size_t left = wide.size();
-        while (left > 0) {
-            DWORD written = 0;
-            const DWORD piece = left < 8192 ? static_cast<DWORD>(left) : 8192;
-            if (!WriteConsoleW(console_, at, piece, &written, nullptr) || written == 0)
-                break;
-            at += written;
-            left -= written;
-        }
+        if (!stream_)
+            stream_ = where_();
+        writeText(*stream_, wide.data(), wide.size());
         pending_.erase(0, whole);
     }
 
-    HANDLE console_;
+    std::function<StandardStream()> where_;
+    std::optional<StandardStream> stream_;
     std::string pending_;
 };
 
@@ -105,12 +117,13 @@ struct StandardStreams {
         ::_setmode(::_fileno(stdin), _O_BINARY);
         ::_setmode(::_fileno(stdout), _O_BINARY);
         ::_setmode(::_fileno(stderr), _O_BINARY);
-        if (HANDLE console = consoleOf(STD_OUTPUT_HANDLE)) {
-            out.emplace(console);
+        // A file or a pipe handed over takes the bytes as they are.
+        if (writesThroughConsole(STD_OUTPUT_HANDLE)) {
+            out.emplace([this] { return console.output(); });
             outBefore = std::cout.rdbuf(&*out);
         }
-        if (HANDLE console = consoleOf(STD_ERROR_HANDLE)) {
-            err.emplace(console);
+        if (writesThroughConsole(STD_ERROR_HANDLE)) {
+            err.emplace([this] { return console.error(); });
             errBefore = std::cerr.rdbuf(&*err);
         }
     }
@@ -125,6 +138,13 @@ struct StandardStreams {
             std::cerr.rdbuf(errBefore);
     }
 
+    static bool writesThroughConsole(DWORD which)
+    {
+        const StandardStream given = givenStream(which);
+        return given.handle == nullptr || given.console;
+    }
+
+    LateConsole console;
     std::optional<ConsoleBuffer> out;
     std::optional<ConsoleBuffer> err;
     std::streambuf* outBefore = nullptr;

@@ -1,6 +1,7 @@
-// The window side of Moxplay's start on Windows. Moxplay.exe is a console
-// program (its jobs write to the prompt's console); started from Explorer
-// it gets a console of its own, which the window has no use for: it goes.
+// The window side of Moxplay's start on Windows. Moxplay.exe is a windowed
+// program and has no console; Moxplay.com, the console program a prompt
+// runs, started from Explorer gets a console of its own, which the window
+// has no use for: it goes.
 #include "command_line.h"
 #include "player_window_win32.h"
 

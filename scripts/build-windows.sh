@@ -78,17 +78,19 @@ cmake --build "$build" -j2
 bin=$build/bin
 system_dlls='^(kernel32|user32|gdi32|shell32|comdlg32|comctl32|advapi32|ole32|oleaut32|shlwapi|msvcrt|ucrtbase|api-ms-win-.*|ws2_32|winmm|version|uxtheme|imm32)\.dll$'
 programs=()
-for program in Framepack Moxplay Reelwright; do
-  exe=$bin/$program.exe
+# Moxplay comes twice: Moxplay.exe, windowed, for Explorer, and Moxplay.com,
+# the console program that a prompt runs for "Moxplay".
+for program in Framepack.exe Moxplay.exe Moxplay.com Reelwright.exe; do
+  exe=$bin/$program
   if [ ! -f "$exe" ]; then
-    if [ "$program" = Reelwright ]; then continue; fi
+    if [ "$program" = Reelwright.exe ]; then continue; fi
     echo "build-windows: $exe was not built" >&2
     exit 1
   fi
   foreign=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p' |
     tr 'A-Z' 'a-z' | grep -Ev "$system_dlls" || true)
   if [ -n "$foreign" ]; then
-    echo "build-windows: $program.exe needs DLLs that are not the system's: $foreign" >&2
+    echo "build-windows: $program needs DLLs that are not the system's: $foreign" >&2
     exit 1
   fi
   programs+=("$exe")
@@ -100,7 +102,7 @@ name=moxtools-$version-win64
 stage=$build/zip/$name
 rm -rf "$build/zip" && mkdir -p "$stage"
 cp "${programs[@]}" "$stage/"
-x86_64-w64-mingw32-strip "$stage"/*.exe
+x86_64-w64-mingw32-strip "$stage"/*.exe "$stage"/*.com
 # Windows users read text files with CR LF line ends.
 sed 's/$/\r/' "$root/packaging/windows/README.txt" >"$stage/README.txt"
 {

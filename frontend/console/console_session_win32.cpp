@@ -1,11 +1,12 @@
 // Reelwright.exe is a GUI program: Windows gives it no console of its own.
-// Run from a console, it writes to that console (AttachConsole to the
-// parent's); with its standard error handed to it as a file or a pipe, it
-// writes there, in UTF-8. Ctrl+C and Ctrl+Break reach it on a thread of the
-// system's, which only sets a flag and posts to the waiting thread.
+// Run from a console, it writes to that console (the parent's, attached:
+// parent_console_win32.h); with its standard error handed to it as a file
+// or a pipe, it writes there, in UTF-8. Ctrl+C and Ctrl+Break reach it on a
+// thread of the system's, which only sets a flag and posts to the waiting
+// thread.
 #include "console_session.h"
 
-#include "system_api_win32.h"
+#include "parent_console_win32.h"
 
 #include <atomic>
 #include <string>
@@ -55,40 +56,17 @@ HWND ActionWindow(std::function<void(UINT)>* action)
     return window;
 }
 
-// A handle the program was given: a file or a pipe, not a console (a GUI
-// program's console handles are not its own until it attaches).
-HANDLE GivenHandle(DWORD which)
+// To the console as UTF-16, to a file or a pipe as UTF-8 (wchar_t is
+// UTF-16 on Windows).
+void WriteTo(const StandardStream& stream, const std::u16string& text)
 {
-    const HANDLE handle = ::GetStdHandle(which);
-    if (handle == nullptr || handle == INVALID_HANDLE_VALUE)
-        return nullptr;
-    const DWORD type = ::GetFileType(handle);
-    return type == FILE_TYPE_DISK || type == FILE_TYPE_PIPE ? handle : nullptr;
-}
-
-// To a console as UTF-16, which every console shows whatever its code
-// page; to a file or a pipe as UTF-8.
-void WriteTo(HANDLE handle, bool console, const std::u16string& text)
-{
-    if (handle == nullptr)
-        return;
-    DWORD written = 0;
-    if (console) {
-        ::WriteConsoleW(handle, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-        return;
-    }
-    const std::string bytes = Utf8Of(CString(text));
-    ::WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    writeText(stream, reinterpret_cast<const wchar_t*>(text.data()), text.size());
 }
 
 }  // namespace
 
 struct ConsoleSession::Parts {
-    HANDLE error = nullptr;
-    HANDLE output = nullptr;
-    bool errorIsConsole = false;
-    bool outputIsConsole = false;
-    SystemHandle console;  // CONOUT$ of the parent's console, when attached
+    ParentConsole streams;
     std::function<void()> onInterrupt;
     std::function<void(UINT)> action;
     HWND window = nullptr;
@@ -96,26 +74,12 @@ struct ConsoleSession::Parts {
 
 ConsoleSession::ConsoleSession(int, char**) : parts_(std::make_unique<Parts>())
 {
-    parts_->error = GivenHandle(STD_ERROR_HANDLE);
-    parts_->output = GivenHandle(STD_OUTPUT_HANDLE);
-    if ((parts_->error == nullptr || parts_->output == nullptr) && ::AttachConsole(ATTACH_PARENT_PROCESS)) {
-        parts_->console = SystemHandle(::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
-                                                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                                                     nullptr));
-        if (parts_->console) {
-            // The progress line is redrawn with the terminal's own controls.
-            DWORD mode = 0;
-            if (::GetConsoleMode(parts_->console.get(), &mode))
-                ::SetConsoleMode(parts_->console.get(), mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
-            if (parts_->error == nullptr) {
-                parts_->error = parts_->console.get();
-                parts_->errorIsConsole = true;
-            }
-            if (parts_->output == nullptr) {
-                parts_->output = parts_->console.get();
-                parts_->outputIsConsole = true;
-            }
-        }
+    const StandardStream error = parts_->streams.error();
+    if (error.console) {
+        // The progress line is redrawn with the terminal's own controls.
+        DWORD mode = 0;
+        if (::GetConsoleMode(error.handle, &mode))
+            ::SetConsoleMode(error.handle, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
     }
     parts_->action = [this](UINT) {
         if (parts_->onInterrupt)
@@ -135,17 +99,17 @@ ConsoleSession::~ConsoleSession()
 
 bool ConsoleSession::ErrorIsTerminal() const
 {
-    return parts_->errorIsConsole;
+    return parts_->streams.error().console;
 }
 
 void ConsoleSession::WriteError(const std::u16string& text) const
 {
-    WriteTo(parts_->error, parts_->errorIsConsole, text);
+    WriteTo(parts_->streams.error(), text);
 }
 
 void ConsoleSession::WriteOutput(const std::u16string& text) const
 {
-    WriteTo(parts_->output, parts_->outputIsConsole, text);
+    WriteTo(parts_->streams.output(), text);
 }
 
 bool ConsoleSession::Interrupted() const

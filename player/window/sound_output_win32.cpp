@@ -3,6 +3,11 @@
 // queued ahead. A thread of the output's own refills each block as the
 // service hands it back, from a handle of its own on the file, so that the
 // window's reads of pictures never meet it.
+//
+// The clock is the service's position, but it reaches the end of the sound
+// only when the service has handed back the block that holds the last
+// sample: under Wine the position runs ahead of what is heard (up to 0.7 s),
+// and playback, which stops at the end, would cut the last part.
 #include "sound_output.h"
 
 #include "sound_samples.h"
@@ -10,6 +15,7 @@
 #include <windows.h>
 #include <mmsystem.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <optional>
@@ -38,6 +44,8 @@ struct DeviceSoundOutput::Device {
     std::array<std::array<std::uint8_t, kBlockSamples>, kBlocks> blocks{};
     std::array<WAVEHDR, kBlocks> headers{};
     std::atomic<bool> stopping{false};
+    std::uint64_t soundSamples = 0;               // the file's, from the first frame to the end
+    std::atomic<std::uint64_t> doneSamples{0};  // in blocks the service handed back
     std::thread feeder;
 };
 
@@ -57,8 +65,10 @@ void DeviceSoundOutput::Device::feed()
         if (stopping)
             break;
         for (std::size_t block = 0; block < kBlocks; ++block)
-            if (headers[block].dwFlags & WHDR_DONE)
+            if (headers[block].dwFlags & WHDR_DONE) {
+                doneSamples += kBlockSamples;
                 fill(block);
+            }
     }
 }
 
@@ -70,6 +80,8 @@ bool DeviceSoundOutput::Device::start(MoxFile& shown, std::uint64_t firstFrame)
         return false;
     file.emplace(std::move(std::get<MoxFile>(opened)));
     samples.emplace(*file, firstFrame);
+    soundSamples = (file->frames() - std::min(firstFrame, file->frames())) * kSoundBlockSamples;
+    doneSamples = 0;
 
     WAVEFORMATEX format{};
     format.wFormatTag = WAVE_FORMAT_PCM;
@@ -144,6 +156,8 @@ std::int64_t DeviceSoundOutput::playedMicroseconds() const
     if (waveOutGetPosition(device_->wave, &time, sizeof time) != MMSYSERR_NOERROR)
         return 0;
     // One byte a sample: a service that counts bytes counts the same.
-    const std::uint64_t samples = time.wType == TIME_BYTES ? time.u.cb : time.u.sample;
+    std::uint64_t samples = time.wType == TIME_BYTES ? time.u.cb : time.u.sample;
+    if (samples >= device_->soundSamples && device_->doneSamples < device_->soundSamples)
+        samples = device_->soundSamples - 1;
     return static_cast<std::int64_t>(samples * 1000000 / kSampleRate);
 }

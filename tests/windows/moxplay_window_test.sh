@@ -59,6 +59,12 @@ trap cleanup EXIT
   ffmpeg -v error -f lavfi -i "testsrc2=size=96x64:rate=30:duration=2" -f image2 clip%05d.png
   ffmpeg -v error -f lavfi -i "sine=frequency=960:sample_rate=30720:duration=2" -ac 1 -acodec pcm_u8 tone.wav
   "$framepack" /VIDEO clip00001.png clip.mox tone.wav >/dev/null
+  # The same pictures, the tone's last quarter second at 1920 Hz: the end
+  # of the sound, told apart.
+  ffmpeg -v error -f lavfi -i "sine=frequency=960:sample_rate=30720:duration=1.75" \
+    -f lavfi -i "sine=frequency=1920:sample_rate=30720:duration=0.25" \
+    -filter_complex "[0:a][1:a]concat=n=2:v=0:a=1" -ac 1 -acodec pcm_u8 ending.wav
+  "$framepack" /VIDEO clip00001.png ending.mox ending.wav >/dev/null
   rm clip0*.png
   mkdir ref && "$moxplay" --frames ref/f clip.mox >/dev/null
   cp clip.mox other.mox
@@ -285,6 +291,91 @@ else
   end_moxplay
 fi
 
+# --- a frame saved through the system's Save dialog ---------------------------------
+# Ctrl+S on frame 2, a Japanese name typed into Wine's Save dialog: the
+# PNG's pixels are the Linux Moxplay's --frames picture of frame 2.
+current="save frame"
+# The pixels of a picture, as ffmpeg decodes them (an independent decoder).
+pixels_of() { ffmpeg -v error -i "$1" -f rawvideo -pix_fmt rgb24 - | md5sum | cut -d' ' -f1; }
+saved="$work/保存した絵.png"
+rm -f "$saved"
+start_moxplay clip.mox
+if wait_window "clip.mox — Moxplay"; then
+  keys Right Home Right
+  zoom=$(zoom_of_frame 2 || { sleep 1; zoom_of_frame 2; } || true)
+  keys ctrl+s
+  dialog=$(xdotool search --sync --onlyvisible --name "^Save the frame as a PNG file\$" 2>/dev/null | head -n1)
+  if [ -z "$zoom" ] || [ -z "$dialog" ]; then
+    fail "frame 2 at zoom '${zoom}' or the Save dialog '${dialog}' not shown"
+  else
+    # The name box has the focus, its suggestion selected.
+    xdotool windowfocus --sync "$dialog" 2>/dev/null
+    xdotool key --delay 50 ctrl+a BackSpace
+    xdotool type --delay 80 "保存した絵.png"
+    xdotool key --delay 50 Return
+    for _ in $(seq 300); do [ -s "$saved" ] && break; sleep 0.1; done
+    if [ -s "$saved" ] && [ "$(pixels_of "$saved")" = "$(pixels_of "$work/ref/f00002.png")" ]; then
+      pass
+    else
+      ls "$work" >"$work/after-save.txt"
+      fail "no 保存した絵.png of frame 2's pixels (the folder: $(tr '\n' ' ' <"$work/after-save.txt"))"
+    fi
+  fi
+  end_moxplay
+else
+  fail "no window titled \"clip.mox — Moxplay\""
+  end_moxplay
+fi
+
+# --- a file dropped on the window ------------------------------------------------------
+# Dragged with the mouse from an X program (drag_source, a Qt helper of the
+# Linux build) and let go over the empty window: Wine's X11 driver takes
+# the XDND drop and hands the window WM_DROPFILES.
+current="drop"
+drag_source=$linux/bin/drag_source
+if [ ! -x "$drag_source" ]; then
+  fail "$drag_source is missing (the Linux build's tests make it)"
+else
+  start_moxplay
+  if wait_window "Moxplay"; then
+    QT_QPA_PLATFORM=xcb "$drag_source" "$work/クリップ.mox" >/dev/null 2>&1 &
+    source_pid=$!
+    from=$(xdotool search --sync --onlyvisible --name "^drag source\$" 2>/dev/null | head -n1)
+    to=$(xdotool search --onlyvisible --name "^Moxplay\$" 2>/dev/null | head -n1)
+    eval "$(xdotool getwindowgeometry --shell "$from" | sed 's/^/FROM_/')"
+    eval "$(xdotool getwindowgeometry --shell "$to" | sed 's/^/TO_/')"
+    from_x=$((FROM_X + FROM_WIDTH / 2)) from_y=$((FROM_Y + FROM_HEIGHT / 2))
+    to_x=$((TO_X + TO_WIDTH / 2)) to_y=$((TO_Y + TO_HEIGHT / 2))
+    # Pressed on the source, moved in steps over the window, let go.
+    xdotool mousemove "$from_x" "$from_y" sleep 0.2 mousedown 1 sleep 0.2
+    for step in $(seq 20); do
+      xdotool mousemove $((from_x + (to_x - from_x) * step / 20)) $((from_y + (to_y - from_y) * step / 20)) sleep 0.02
+    done
+    xdotool sleep 0.2 mouseup 1
+    # The source ends with its drag; its window, over the player's corner
+    # (no window manager places them), goes with it. A hang guard of 10 s.
+    for _ in $(seq 100); do kill -0 "$source_pid" 2>/dev/null || break; sleep 0.1; done
+    kill "$source_pid" 2>/dev/null
+    wait "$source_pid" 2>/dev/null
+    if wait_window "クリップ.mox — Moxplay"; then
+      # It plays as it opens, to its last frame. (Keys sent right after the
+      # drop were lost under Wine: the frame is waited for instead.)
+      zoom=""
+      for _ in $(seq 60); do
+        zoom=$(zoom_of_frame 60 || true)
+        [ -n "$zoom" ] && break
+        sleep 0.5
+      done
+      [ -n "$zoom" ] && pass || fail "the dropped クリップ.mox's last frame not shown"
+    else
+      fail "the drop did not open クリップ.mox"
+    fi
+  else
+    fail "no window titled \"Moxplay\""
+  fi
+  end_moxplay
+fi
+
 # --- its sound heard ----------------------------------------------------------------
 # Wine's audio driver reaches a PulseAudio server of the test's own with a
 # null sink, whose monitor parec records while the window plays the file
@@ -297,9 +388,10 @@ if "$root/player/tests/sound_server.sh" start "$server"; then
   PULSE_SERVER=unix:$server/native parec -d moxplay_test.monitor --raw --format=u8 --rate=30720 --channels=1 \
     >"$work/heard.raw" &
   recorder=$!
-  PULSE_SERVER=unix:$server/native start_moxplay clip.mox
-  if wait_window "clip.mox — Moxplay"; then
-    # Played to its end, the window stops at the last frame.
+  PULSE_SERVER=unix:$server/native start_moxplay ending.mox
+  if wait_window "ending.mox — Moxplay"; then
+    # Played to its end, the window stops at the last frame, and the sound
+    # with it.
     last=""
     for _ in $(seq 60); do
       last=$(zoom_of_frame 60 || true)
@@ -311,15 +403,16 @@ if "$root/player/tests/sound_server.sh" start "$server"; then
     sleep 1
     grep -q "No audio device" "$work/moxplay.out" && echo "  [$current] the window found no device"
   else
-    fail "no window titled \"clip.mox — Moxplay\""
+    fail "no window titled \"ending.mox — Moxplay\""
   fi
   kill "$recorder" 2>/dev/null
   wait "$recorder" 2>/dev/null
   end_moxplay
-  if "$root/tests/windows/tone_heard.sh" "$work/heard.raw" | sed "s/^/  [$current] /"; then
+  # The tone, and its ending: the stop at the last frame must not cut it.
+  if "$root/tests/windows/tone_heard.sh" "$work/heard.raw" --ending | sed "s/^/  [$current] /"; then
     pass
   else
-    fail "the window's sound is not in the recording"
+    fail "the window's sound, to its end, is not in the recording"
   fi
   "$root/player/tests/sound_server.sh" stop "$server" || true
 else
@@ -382,11 +475,67 @@ else
   end_moxplay
 fi
 
-# A console job opens no window: it writes and ends as before.
-current="console job"
-(cd "$work" && wine "$moxplay_exe" --info clip.mox >info.out 2>&1; echo $? >info.status)
-[ "$(cat "$work/info.status")" = 0 ] && grep -q 'frames: 60' "$work/info.out" && pass ||
+# --- the two programs: Moxplay.exe for Explorer, Moxplay.com for a prompt ----------
+# Explorer starts a console program with a console of its own, which flashes
+# up: Moxplay.exe is windowed (GUI subsystem). A prompt runs "Moxplay" as
+# Moxplay.com (.COM before .EXE in PATHEXT), a console program it waits for.
+current="subsystems"
+subsystem() { x86_64-w64-mingw32-objdump -p "$1" 2>/dev/null | sed -n 's/^Subsystem[[:space:]]*//p' | tr -s '\t ' ' '; }
+for expected in "Moxplay.exe:00000002 (Windows GUI)" "Moxplay.com:00000003 (Windows CUI)"; do
+  program=${expected%%:*}
+  found=$(subsystem "$windows/bin/$program")
+  [ "$found" = "${expected#*:}" ] && pass || fail "$program: subsystem \"$found\", not \"${expected#*:}\""
+done
+
+# A console job opens no window: Moxplay.exe writes into the file it was
+# handed and ends as before.
+current="console job into a file"
+(cd "$work" && wine "$moxplay_exe" --info clip.mox >info.out 2>info.err; echo $? >info.status)
+[ "$(cat "$work/info.status")" = 0 ] && grep -q '^frames: 60' "$work/info.out" && pass ||
   fail "Moxplay.exe --info: status $(cat "$work/info.status"), $(head -3 "$work/info.out")"
+
+# The prompt (cmd reading what is typed, not /c, which waits even for a
+# windowed program) finds Moxplay.com on the PATH and waits for it: its text
+# comes before the next command's, and its status is the prompt's
+# ERRORLEVEL (a windowed program, not waited for, leaves 0).
+current="console job at the prompt"
+# prompt_case NAME LINES COMMAND...: LINES (a regular expression a line, "|"
+# between) come in that order in what the prompt printed.
+prompt_case() {
+  local name=$1 lines=$2
+  shift 2
+  # From a file: Wine's cmd reads ahead and steps back, which a pipe cannot.
+  printf '%s\r\n' "$@" exit >"$work/typed.txt"
+  (cd "$work" && WINEPATH=$(winepath -w "$windows/bin" 2>/dev/null) timeout 120 wine cmd <typed.txt >prompt.out 2>&1)
+  tr -d '\r' <"$work/prompt.out" >"$work/prompt.txt"
+  if awk -v lines="$lines" 'BEGIN { n = split(lines, want, "|"); at = 1 }
+      at <= n && $0 ~ want[at] { at++ } END { exit at <= n }' "$work/prompt.txt"; then
+    pass
+  else
+    fail "$name: not \"$lines\" in that order: $(grep -v '^ALSA' "$work/prompt.txt" | tr '\n' '|' | head -c 400)"
+  fi
+}
+# (Each command's output follows the prompt "Z:\...>".)
+prompt_case "Moxplay --info, then echo" '^frames: 60$|>after *$' "Moxplay --info clip.mox" "echo after"
+prompt_case "Moxplay --info of a missing file" 'missing[.]mox: cannot open it|>status 1 *$' \
+  "Moxplay --info missing.mox" "echo status %ERRORLEVEL%"
+
+# The zip (scripts/build-windows.sh) holds both, and its README says which
+# is for what.
+current="zip"
+zip=$(ls "$windows"/moxtools-*-win64.zip 2>/dev/null | head -n1)
+if [ -z "$zip" ]; then
+  fail "no zip in $windows (scripts/build-windows.sh makes it)"
+else
+  listing=$(unzip -Z1 "$zip")
+  missing=()
+  for entry in Framepack.exe Moxplay.exe Moxplay.com README.txt; do
+    grep -q "/$entry\$" <<<"$listing" || missing+=("$entry")
+  done
+  readme=$(unzip -p "$zip" '*/README.txt' | tr -d '\r')
+  grep -q 'Moxplay\.com' <<<"$readme" || missing+=("Moxplay.com in README.txt")
+  ((${#missing[@]} == 0)) && pass || fail "$zip: ${missing[*]} missing"
+fi
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -17,7 +17,11 @@ framepack=$linux/bin/Framepack
 moxplay=$linux/bin/Moxplay
 framepack_exe=$windows/bin/Framepack.exe
 moxplay_exe=$windows/bin/Moxplay.exe
-for program in "$framepack" "$moxplay" "$framepack_exe" "$moxplay_exe"; do
+# What a prompt runs for "Moxplay": the console program (Moxplay.exe is the
+# windowed one, which writes only where it is handed a file or a pipe, or
+# to a Windows console it can attach to).
+moxplay_com=$windows/bin/Moxplay.com
+for program in "$framepack" "$moxplay" "$framepack_exe" "$moxplay_exe" "$moxplay_com"; do
   [ -f "$program" ] || { echo "names_test: $program is missing; build it first" >&2; exit 1; }
 done
 
@@ -169,10 +173,10 @@ mkdir -p "$dir/映像 フォルダ" && cp "$mox" "$dir/映像 フォルダ/夏.m
   cmp -s "$dir/映像 フォルダ/音.wav" "$work/moxplay/sound-$western/linux/mp/音.wav" && pass ||
   fail "Moxplay --info --sound with '\\': status $(cat "$dir/status"): $(head -c 300 "$dir/err")"
 for locale in $western $japanese; do
-  shown=$(on_console $locale "$dir" "$moxplay_exe" --info '映像 フォルダ\夏.mox')
+  shown=$(on_console $locale "$dir" "$moxplay_com" --info '映像 フォルダ\夏.mox')
   shows "$shown" 'file: 映像 フォルダ\夏.mox' && pass ||
     fail "Moxplay --info on a console ($locale): the path not as written (got: $(head -c 300 <<<"$shown"))"
-  shown=$(on_console $locale "$dir" "$moxplay_exe" --info '映像 フォルダ\無い.mox')
+  shown=$(on_console $locale "$dir" "$moxplay_com" --info '映像 フォルダ\無い.mox')
   shows "$shown" 'Moxplay: 映像 フォルダ\無い.mox: cannot open it' && pass ||
     fail "Moxplay --info of a missing file on a console ($locale): the path not as written (got: $(head -c 300 <<<"$shown"))"
 done
@@ -181,12 +185,13 @@ done
 # The version block of each console program, as Explorer's Details read it.
 probe_exe=$windows/bin/dialog_probe.exe
 if [ -f "$probe_exe" ]; then
-  for program in Framepack Moxplay; do
-    details=$(wine "$probe_exe" version "$(winepath -w "$windows/bin/$program.exe")" 2>/dev/null | tr -d '\r')
-    for line in "FileVersion 1.0.1.0" "ProductVersion 1.0.1.0" "ProductName mox tools" "OriginalFilename $program.exe"; do
-      grep -qxF "$line" <<<"$details" && pass || fail "$program.exe's version block has no \"$line\" (got: $(tr '\n' '|' <<<"$details"))"
+  for file in Framepack.exe Moxplay.exe Moxplay.com; do
+    program=${file%.*}
+    details=$(wine "$probe_exe" version "$(winepath -w "$windows/bin/$file")" 2>/dev/null | tr -d '\r')
+    for line in "FileVersion 1.0.1.0" "ProductVersion 1.0.1.0" "ProductName mox tools" "OriginalFilename $file"; do
+      grep -qxF "$line" <<<"$details" && pass || fail "$file's version block has no \"$line\" (got: $(tr '\n' '|' <<<"$details"))"
     done
-    grep -q "^FileDescription $program: " <<<"$details" && pass || fail "$program.exe's version block describes no $program"
+    grep -q "^FileDescription $program: " <<<"$details" && pass || fail "$file's version block describes no $program"
   done
 else
   fail "$probe_exe is missing: the version blocks cannot be read"

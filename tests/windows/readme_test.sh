@@ -8,7 +8,7 @@ set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 windows=$(cd "${1:-$root/build-windows}" && pwd)
 readme=$root/packaging/windows/README.txt
-for program in Framepack.exe Moxplay.exe; do
+for program in Framepack.exe Moxplay.exe Moxplay.com; do
   [ -f "$windows/bin/$program" ] || { echo "readme_test: $windows/bin/$program is missing; build it first" >&2; exit 1; }
 done
 
@@ -24,7 +24,7 @@ failed=0
 
 # The files the examples start from: the programs, as unpacked, and two
 # sequences with their sound tracks.
-cp "$windows/bin/Framepack.exe" "$windows/bin/Moxplay.exe" "$work/"
+cp "$windows/bin/Framepack.exe" "$windows/bin/Moxplay.exe" "$windows/bin/Moxplay.com" "$work/"
 for base in clip '夏の 映画'; do
   (cd "$work" && ffmpeg -v error -f lavfi -i testsrc2=size=120x68:rate=30 -frames:v 12 "$base%05d.png" &&
    ffmpeg -v error -f lavfi -i sine=frequency=440:duration=0.5 -ac 1 -acodec pcm_u8 -ar 30720 "$base.wav") ||
@@ -41,7 +41,10 @@ for line in "${commands[@]}"; do
   eval "set -- $line"
   program=$1
   shift
-  (cd "$work" && wine "$program.exe" "$@" >out 2>err; echo $? >status)
+  # The program a prompt runs for the name: .COM before .EXE (PATHEXT).
+  exe=$program.exe
+  [ -f "$work/$program.com" ] && exe=$program.com
+  (cd "$work" && wine "$exe" "$@" >out 2>err; echo $? >status)
   if [ "$(cat "$work/status")" = 0 ]; then
     passed=$((passed + 1))
   else
