@@ -40,16 +40,7 @@ fail() { failed=$((failed + 1)); echo "FAIL [$current]: $*"; }
 current=""
 
 wineserver -k 2>/dev/null
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(cat "$work/display")
-cleanup() {
-  wineserver -k 2>/dev/null
-  kill "$xvfb" 2>/dev/null
-  wait "$xvfb" 2>/dev/null
-}
-trap cleanup EXIT
+. "$root/tests/windows/x_display.sh" "$work"
 
 # --- the files ----------------------------------------------------------------
 # Two seconds of ffmpeg's test picture (every frame differs: a clock runs in

@@ -43,16 +43,7 @@ mkdir -p "$work"
 # dialogs' one.
 wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "MS Gothic" /t REG_SZ /d IPAGothic /f >/dev/null 2>&1
 wineserver -w
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(cat "$work/display")
-cleanup() {
-  wineserver -k 2>/dev/null
-  kill "$xvfb" 2>/dev/null
-  wait "$xvfb" 2>/dev/null
-}
-trap cleanup EXIT
+. "$root/tests/windows/x_display.sh" "$work"
 
 probe() { wine "$bin/dialog_probe.exe" "$@" 2>/dev/null | tr -d '\r'; }
 
