@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QTableWidget>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QMimeData>
 #include <QTemporaryDir>
@@ -102,9 +104,10 @@ TEST_F(DropAndBrowse, AFileDroppedAnywhereOnTheDialogGoesIntoThePathBox)
         // The edit box would otherwise insert the file's address as text.
         {"on_the_path_box", [&] { return static_cast<QWidget*>(pathBox()); }, {QUrl::fromLocalFile(movie)}, movie},
         {"on_a_button", [&] { return control(dlg, IDC_BROWSE); }, {QUrl::fromLocalFile(movie)}, movie},
-        {"several_files_the_first", [&] { return dlg.GetSafeHwnd(); },
+        // Several go into the queue window (its own test), the box untouched.
+        {"several_files_the_queue", [&] { return dlg.GetSafeHwnd(); },
          {QUrl::fromLocalFile(QStringLiteral("/m/first.mp4")), QUrl::fromLocalFile(QStringLiteral("/m/second.mp4"))},
-         QStringLiteral("/m/first.mp4")},
+         QStringLiteral("typed")},
         // The files the drag came with, when the source hands nothing over at the drop.
         {"data_gone_at_the_drop", [&] { return static_cast<QWidget*>(pathBox()); }, {QUrl::fromLocalFile(movie)},
          movie, AtTheDrop::DataGone},
@@ -120,8 +123,28 @@ TEST_F(DropAndBrowse, AFileDroppedAnywhereOnTheDialogGoesIntoThePathBox)
     for (const Case& c : cases) {
         runModal(dlg, [&] {
             pathBox()->setText(QStringLiteral("typed"));
+            // A queue window that opens is read and closed.
+            QStringList queued;
+            QTimer closer;
+            closer.setInterval(10);
+            QObject::connect(&closer, &QTimer::timeout, [&] {
+                for (QWidget* widget : QApplication::topLevelWidgets()) {
+                    auto* rows = widget->findChild<QTableWidget*>(QStringLiteral("rows"));
+                    if (widget->objectName() != QStringLiteral("queueWindow") || !widget->isVisible() || !rows)
+                        continue;
+                    for (int row = 0; row < rows->rowCount(); ++row)
+                        queued << rows->item(row, 0)->text();
+                    widget->close();
+                }
+            });
+            closer.start();
             Drop(c.target(), c.urls, c.atTheDrop);
+            closer.stop();
             EXPECT_EQ(pathBox()->text().toStdU16String(), c.expected.toStdU16String()) << c.name;
+            const QStringList expectedQueue =
+                c.urls.size() > 1 ? QStringList{QStringLiteral("/m/first.mp4"), QStringLiteral("/m/second.mp4")}
+                                  : QStringList{};
+            EXPECT_EQ(queued, expectedQueue) << c.name;
         });
     }
 }
