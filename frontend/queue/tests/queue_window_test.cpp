@@ -11,12 +11,14 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
+#include <QPixmap>
 #include <QTableWidget>
 #include <QTimer>
 #include <QUrl>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -155,9 +157,15 @@ TEST_F(QueueWindowTest, AMissingMovieInTheMiddleLeavesTheOtherTwoConvertedAsOneM
     MakeMovie(Folder() / "a.mp4", "160x90", 1, true);
     MakeMovie(Folder() / "c.mp4", "160x90", 1, true);
     const std::vector<std::string> states =
-        RunQueue({Folder() / "a.mp4", Folder() / "b.mp4", Folder() / "c.mp4"}, [](QWidget* window) {
-            EXPECT_EQ(Rows(window)->rowCount(), 3);
-        });
+        RunQueue({Folder() / "a.mp4", Folder() / "b.mp4", Folder() / "c.mp4"},
+                 [](QWidget* window) { EXPECT_EQ(Rows(window)->rowCount(), 3); },
+                 // The docs' picture, when asked for: a row converted, one
+                 // refused, one converting.
+                 {[](QWidget* window) { return States(window)[2].rfind(Utf8(kConvertingText) + " ", 0) == 0; },
+                  [](QWidget* window) {
+                      if (const char* shot = std::getenv("QUEUE_WINDOW_SHOT"))
+                          window->grab().save(QString::fromLocal8Bit(shot));
+                  }});
     ASSERT_EQ(states.size(), 3u);
     EXPECT_EQ(states[0], Utf8(kConvertedText));
     EXPECT_EQ(states[1].rfind(Utf8(kRefusedText) + ": ", 0), 0u) << states[1];
