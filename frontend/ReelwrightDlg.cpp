@@ -162,9 +162,12 @@ void CReelwrightDlg::OpenQueue(const std::vector<CString>& movies)
 
 void CReelwrightDlg::OnBnClickedBrowse()
 {
+    // Several movies chosen together go into the queue window, where the
+    // platform has one.
+    const DWORD several = HasQueueWindow() ? OFN_ALLOWMULTISELECT : 0;
     // One entry for every kind of movie ffmpeg reads, its patterns in its
     // name, as the system's own programs show them.
-    CFileDialog dlg(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+    CFileDialog dlg(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | several,
                     u"movie file (" MOVIE_PATTERNS u")|" MOVIE_PATTERNS u"|全てのファイル (*.*)|*.*||");
     // The dialog opens in the folder of the path in the box, when that is one.
     CString typed;
@@ -173,7 +176,11 @@ void CReelwrightDlg::OnBnClickedBrowse()
     if (!folder.IsEmpty() && IsDirectory(folder))
         dlg.m_ofn.lpstrInitialDir = folder.c_str();
     dlg.DoModal();
-    const CString path = dlg.GetPathName();
-    if (!path.IsEmpty())
-        m_moviePathEdit.SetWindowText(path);
+    std::vector<CString> paths;
+    for (POSITION at = dlg.GetStartPosition(); at != nullptr;)
+        paths.push_back(dlg.GetNextPathName(at));
+    if (paths.size() > 1)
+        OpenQueue(paths);
+    else if (!paths.empty())
+        m_moviePathEdit.SetWindowText(paths.front());
 }

@@ -80,6 +80,28 @@ void Drop(QWidget* target, const QList<QUrl>& urls, AtTheDrop atTheDrop = AtTheD
     QApplication::sendEvent(target, &drop);
 }
 
+// The movies of a queue window that opens while act runs; it is read and
+// closed at once.
+QStringList QueuedWhile(const std::function<void()>& act)
+{
+    QStringList queued;
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* rows = widget->findChild<QTableWidget*>(QStringLiteral("rows"));
+            if (widget->objectName() != QStringLiteral("queueWindow") || !widget->isVisible() || rows == nullptr)
+                continue;
+            for (int row = 0; row < rows->rowCount(); ++row)
+                queued << rows->item(row, 0)->text();
+            widget->close();
+        }
+    });
+    closer.start();
+    act();
+    return queued;
+}
+
 class DropAndBrowse : public ::testing::Test {
 protected:
     void SetUp() override { theApp.m_pMainWnd = &dlg; }
@@ -123,23 +145,7 @@ TEST_F(DropAndBrowse, AFileDroppedAnywhereOnTheDialogGoesIntoThePathBox)
     for (const Case& c : cases) {
         runModal(dlg, [&] {
             pathBox()->setText(QStringLiteral("typed"));
-            // A queue window that opens is read and closed.
-            QStringList queued;
-            QTimer closer;
-            closer.setInterval(10);
-            QObject::connect(&closer, &QTimer::timeout, [&] {
-                for (QWidget* widget : QApplication::topLevelWidgets()) {
-                    auto* rows = widget->findChild<QTableWidget*>(QStringLiteral("rows"));
-                    if (widget->objectName() != QStringLiteral("queueWindow") || !widget->isVisible() || !rows)
-                        continue;
-                    for (int row = 0; row < rows->rowCount(); ++row)
-                        queued << rows->item(row, 0)->text();
-                    widget->close();
-                }
-            });
-            closer.start();
-            Drop(c.target(), c.urls, c.atTheDrop);
-            closer.stop();
+            const QStringList queued = QueuedWhile([&] { Drop(c.target(), c.urls, c.atTheDrop); });
             EXPECT_EQ(pathBox()->text().toStdU16String(), c.expected.toStdU16String()) << c.name;
             const QStringList expectedQueue =
                 c.urls.size() > 1 ? QStringList{QStringLiteral("/m/first.mp4"), QStringLiteral("/m/second.mp4")}
@@ -358,3 +364,49 @@ TEST_F(DropAndBrowse, BrowseTakesWhatIsTypedIntoIt)
 }
 
 } // namespace
+
+// Two movies picked together in Browse (Ctrl+click) go into the queue
+// window; one picked goes into the path box as before.
+TEST_F(DropAndBrowse, SeveralMoviesChosenTogetherInBrowseGoIntoTheQueue)
+{
+    TempDir root;
+    const fs::path movies = root / "movies";
+    fs::create_directories(movies);
+    WriteFile(movies / "a.mp4");
+    WriteFile(movies / "b.mp4");
+    struct Case {
+        const char* name;
+        std::vector<const char*> picked;
+        QStringList queued;
+        QString box;
+    };
+    const Case cases[] = {
+        {"two", {"a.mp4", "b.mp4"}, {ShownPath(movies / "a.mp4"), ShownPath(movies / "b.mp4")},
+         QStringLiteral("typed")},
+        {"one", {"b.mp4"}, {}, ShownPath(movies / "b.mp4")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        runModal(dlg, [&] {
+            pathBox()->setText(QStringLiteral("typed"));
+            QStringList queued;
+            whenModalOpens([&](QWidget* modal) {
+                auto* chooser = dynamic_cast<mfc::FileChooser*>(modal);
+                ASSERT_NE(chooser, nullptr);
+                chooser->OpenFolder(mfc::fromNativeBytes(movies.native()));
+                QTreeWidget* list = EntryList(chooser);
+                list->setFocus();
+                for (const char* name : c.picked) {
+                    const QList<QTreeWidgetItem*> found = list->findItems(QString::fromUtf8(name), Qt::MatchExactly);
+                    ASSERT_EQ(found.size(), 1);
+                    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                                      list->visualItemRect(found.front()).center());
+                }
+                chooser->findChild<QPushButton*>(QStringLiteral("openButton"))->click();
+            });
+            queued = QueuedWhile([&] { QMetaObject::invokeMethod(control(dlg, IDC_BROWSE), "click"); });
+            EXPECT_EQ(queued, c.queued);
+            EXPECT_EQ(pathBox()->text(), c.box);
+        });
+    }
+}
