@@ -2,6 +2,7 @@
 
 #include "AboutDlg.h"
 #include "SettingsDlg.h"
+#include "queue_window.h"
 #include "file_system.h"
 #include "path_syntax.h"
 #include "typed_path.h"
@@ -123,26 +124,50 @@ void CReelwrightDlg::OnPaint()
 // The cursor shown while the minimised window is dragged.
 HCURSOR CReelwrightDlg::OnQueryDragIcon() { return static_cast<HCURSOR>(m_hIcon); }
 
-// The first file dropped takes the place of the text in the path box.
+// One file dropped takes the place of the text in the path box; several go
+// into the queue window (where the platform has one; elsewhere the first
+// takes the box).
 void CReelwrightDlg::OnDropFiles(HDROP hDropInfo)
 {
-    if (DragQueryFile(hDropInfo, 0xFFFFFFFF, nullptr, 0) > 0) {
-        const UINT length = DragQueryFile(hDropInfo, 0, nullptr, 0);
+    const UINT count = DragQueryFile(hDropInfo, 0xFFFFFFFF, nullptr, 0);
+    std::vector<CString> paths;
+    for (UINT i = 0; i < count; ++i) {
+        const UINT length = DragQueryFile(hDropInfo, i, nullptr, 0);
         std::u16string path(length + 1, u'\0');
-        DragQueryFile(hDropInfo, 0, path.data(), length + 1);
+        DragQueryFile(hDropInfo, i, path.data(), length + 1);
         path.resize(length);
-        m_moviePathEdit.SetWindowText(CString(path));
+        paths.emplace_back(path);
     }
     DragFinish(hDropInfo);
+    if (paths.size() > 1 && HasQueueWindow())
+        OpenQueue(paths);
+    else if (!paths.empty())
+        m_moviePathEdit.SetWindowText(paths.front());
+}
+
+void CReelwrightDlg::OpenQueue(const std::vector<CString>& movies)
+{
+    QueueWindowRequest request;
+    request.movies = movies;
+    request.withSound = m_withSoundCheck.SendMessage(BM_GETCHECK) == BST_CHECKED;
+    request.openSettings = [this, withSound = request.withSound](HWND, const CString& movie, const JobRange& range) {
+        CSettingsDlg dlgSettings(movie, this, withSound);
+        dlgSettings.SetPart(range);
+        dlgSettings.DoModal();
+    };
+    RunQueueWindow(GetSafeHwnd(), request);
 }
 
 #define MOVIE_PATTERNS u"*.mp4;*.avi;*.mpg;*.mpeg;*.mov;*.mkv;*.m4v;*.webm;*.wmv;*.ts;*.flv"
 
 void CReelwrightDlg::OnBnClickedBrowse()
 {
+    // Several movies chosen together go into the queue window, where the
+    // platform has one.
+    const DWORD several = HasQueueWindow() ? OFN_ALLOWMULTISELECT : 0;
     // One entry for every kind of movie ffmpeg reads, its patterns in its
     // name, as the system's own programs show them.
-    CFileDialog dlg(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+    CFileDialog dlg(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | several,
                     u"movie file (" MOVIE_PATTERNS u")|" MOVIE_PATTERNS u"|全てのファイル (*.*)|*.*||");
     // The dialog opens in the folder of the path in the box, when that is one.
     CString typed;
@@ -151,7 +176,11 @@ void CReelwrightDlg::OnBnClickedBrowse()
     if (!folder.IsEmpty() && IsDirectory(folder))
         dlg.m_ofn.lpstrInitialDir = folder.c_str();
     dlg.DoModal();
-    const CString path = dlg.GetPathName();
-    if (!path.IsEmpty())
-        m_moviePathEdit.SetWindowText(path);
+    std::vector<CString> paths;
+    for (POSITION at = dlg.GetStartPosition(); at != nullptr;)
+        paths.push_back(dlg.GetNextPathName(at));
+    if (paths.size() > 1)
+        OpenQueue(paths);
+    else if (!paths.empty())
+        m_moviePathEdit.SetWindowText(paths.front());
 }

@@ -5,6 +5,8 @@
 #include "mfc.h"
 #include "resource.h"
 
+#include <vector>
+
 class CReelwrightDlg : public CDialog {
 public:
     CReelwrightDlg(); // no parent: the main window of the program
@@ -31,4 +33,6 @@ public:
 
     afx_msg void OnBnClickedConvert();
     afx_msg void OnBnClickedBrowse();
+    // The queue window over the dialog, with these movies waiting.
+    void OpenQueue(const std::vector<CString>& movies);
 };

@@ -94,6 +94,8 @@ BOOL CSettingsDlg::OnInitDialog()
     ShowSettings(SettingsFromText(ReadSettingsFile()));
     if (HoldsFolder(m_moviePath))
         m_preview = std::make_unique<JobPreview>(JobPathsOf(GetModuleFileName(), m_moviePath), GetCurrentDirectory());
+    if (m_preview != nullptr)
+        m_preview->SetPart(m_part);
     // The first frame takes the tools a second or two: the note says so
     // from the start.
     ShowNote(m_preview == nullptr ? kNoMovie : kMakingFrame);
@@ -168,7 +170,7 @@ void CSettingsDlg::OnHScroll(UINT nSBCode, UINT, CScrollBar* pScrollBar)
     UpdatePreview();
 }
 
-// Once the movie's length is known the slider spans it, a page a tenth of
+// Once the movie's length is known the slider spans it (or its part), a page a tenth of
 // it, with the handle at the first frame's moment. From then on the handle
 // is the user's alone: a frame made while a drag is under way must not move
 // it from under the pointer.
@@ -177,8 +179,9 @@ void CSettingsDlg::ShowMomentOnSlider()
     const std::optional<int> last = m_preview != nullptr ? m_preview->LastMoment() : std::nullopt;
     if (!last || m_sliderSpansMovie)
         return;
-    m_slider.SetRange(0, *last, TRUE);
-    m_slider.SetPageSize(std::max(1, (*last + 1) / 10));
+    const int first = std::min(m_preview->FirstMoment(), *last);
+    m_slider.SetRange(first, *last, TRUE);
+    m_slider.SetPageSize(std::max(1, (*last - first + 1) / 10));
     m_slider.SetPos(m_preview->Moment());
     m_sliderSpansMovie = true;
 }
@@ -219,7 +222,7 @@ void CSettingsDlg::UpdatePreview()
 CString CSettingsDlg::FrameNote() const
 {
     const CString at = FrameShownText(m_preview->Moment());
-    const std::optional<double> duration = m_preview->Duration();
+    const std::optional<double> duration = m_preview->ConvertedDuration();
     return duration && *duration > 0 ? at + u"\n" + MoxSizeNote(*duration, m_withSound) : at;
 }
 

@@ -21,6 +21,11 @@ public:
 
     enum { IDD = IDD_SETTINGS };
 
+    // A part of the movie (a queue's row): the preview's slider spans it,
+    // the frame is its first at first, and the .mox's size is the part's.
+    // Before DoModal.
+    void SetPart(const JobRange& part) { m_part = part; }
+
     // The settings as the controls show them.
     JobSettings ChosenSettings() const;
     // The frame the preview shows; null while it shows none.
@@ -51,6 +56,7 @@ private:
     CString FrameNote() const;
 
     CString m_moviePath;
+    JobRange m_part;
     bool m_withSound = true;
     std::unique_ptr<JobPreview> m_preview;  // none without a movie path
     CSliderCtrl m_slider;                    // over the movie, in tenths of a second

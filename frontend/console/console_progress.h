@@ -6,6 +6,7 @@
 
 #include "job_run.h"
 #include "job_window_model.h"
+#include "movie_job.h"
 
 #include <chrono>
 #include <functional>
@@ -13,9 +14,6 @@
 #include <string>
 
 enum class ProgressForm { Terminal, Lines, Json };
-
-// The last line of a movie.
-enum class MovieResult { Converted, Failed, Refused, Cancelled };
 
 // The texts of the progress; write takes each whole, newline included.
 class ConsoleProgress {

@@ -138,17 +138,42 @@ int JobPreview::Moment() const
 {
     if (chosen_)
         return *chosen_;
+    if (part_.start)
+        return duration_ ? std::min(FirstMoment(), *LastMoment()) : FirstMoment();
     return duration_ ? std::min(static_cast<int>(std::lround(*duration_)), LastMomentOf(*duration_)) : 0;
+}
+
+int JobPreview::FirstMoment() const
+{
+    return part_.start ? static_cast<int>((part_.start->count() + 99) / 100) : 0;
 }
 
 void JobPreview::SetMoment(int tenthsOfSecond)
 {
-    chosen_ = std::clamp(tenthsOfSecond, 0, LastMoment().value_or(tenthsOfSecond < 0 ? 0 : tenthsOfSecond));
+    const std::optional<int> last = LastMoment();
+    const int first = last ? std::min(FirstMoment(), *last) : FirstMoment();
+    chosen_ = std::clamp(tenthsOfSecond, first, last.value_or(std::max(tenthsOfSecond, first)));
 }
 
 std::optional<int> JobPreview::LastMoment() const
 {
-    return duration_ ? std::optional<int>(LastMomentOf(*duration_)) : std::nullopt;
+    if (!duration_)
+        return std::nullopt;
+    double end = *duration_;
+    if (part_.length)
+        end = std::min(end, (part_.start.value_or(std::chrono::milliseconds(0)) + *part_.length).count() / 1000.0);
+    return LastMomentOf(end);
+}
+
+std::optional<double> JobPreview::ConvertedDuration() const
+{
+    if (!duration_)
+        return std::nullopt;
+    const double from = part_.start ? part_.start->count() / 1000.0 : 0.0;
+    double converted = std::max(0.0, *duration_ - from);
+    if (part_.length)
+        converted = std::min(converted, part_.length->count() / 1000.0);
+    return converted;
 }
 
 void JobPreview::LearnDuration()
@@ -161,7 +186,7 @@ void JobPreview::LearnDuration()
         });
         duration_ = DurationIn(report).value_or(0.0);
         if (chosen_)
-            chosen_ = std::min(*chosen_, LastMomentOf(*duration_));
+            chosen_ = std::min(*chosen_, *LastMoment());
     }
 }
 

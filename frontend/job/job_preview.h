@@ -9,6 +9,7 @@
 #include "commands.h"
 #include "frame_colours.h"
 #include "job_paths.h"
+#include "job_range.h"
 #include "job_settings.h"
 #include "temporary_folder.h"
 
@@ -63,8 +64,17 @@ public:
     // of its length until one is chosen; a new place needs ffmpeg again at
     // the next Update.
     int Moment() const;
-    // Taken into 0 to LastMoment once the movie's length is known.
+    // Taken into FirstMoment to LastMoment once the movie's length is known.
     void SetMoment(int tenthsOfSecond);
+    // A part of the movie, as a queue's row names it: the frame is taken
+    // inside it, at its start until the user picks another moment, and the
+    // .mox's length is the part's.
+    void SetPart(const JobRange& part) { part_ = part; }
+    // The first moment there is: the part's start, rounded up to a tenth.
+    int FirstMoment() const;
+    // What the job will convert, in seconds, once the movie's length is
+    // known: the part where one is set, the movie otherwise.
+    std::optional<double> ConvertedDuration() const;
     // The last moment there is, once the first Update has learnt the
     // movie's length.
     std::optional<int> LastMoment() const;
@@ -84,5 +94,6 @@ private:
     std::optional<double> duration_;       // the movie's length, once known
     std::optional<int> chosen_;            // where the user put the frame
     std::optional<int> splitAt_;           // where the pictures there were taken
+    JobRange part_;
     FrameRgb frame_{};
 };

@@ -7,7 +7,13 @@
 #include "cstring.h"
 #include "wintypes.h"
 
+#include <vector>
+
 class CWnd;
+
+// Where GetNextPathName reads next; null past the last file.
+struct ChosenFilePosition;
+using POSITION = ChosenFilePosition*;
 
 // The settings of the dialog that a program may set before DoModal; of
 // Windows' many, the folder the dialog opens in.
@@ -26,8 +32,12 @@ public:
                          BOOL bVistaStyle = TRUE);
 
     INT_PTR DoModal();
-    // The full path of the chosen file; empty after Cancel.
-    CString GetPathName() const { return pathName_; }
+    // The full path of the chosen file (the first, with several); empty after Cancel.
+    CString GetPathName() const { return paths_.empty() ? CString() : paths_.front(); }
+    // With OFN_ALLOWMULTISELECT the user may choose several files of one
+    // folder: each full path in turn from GetStartPosition, null when none.
+    POSITION GetStartPosition() const;
+    CString GetNextPathName(POSITION& pos) const;
 
     OpenFileSettings m_ofn;
 
@@ -38,5 +48,5 @@ private:
     DWORD flags_;  // the system's dialog takes them; the Qt backend's has no use for them
     CString filter_;
     CWnd* parent_;
-    CString pathName_;
+    std::vector<CString> paths_;
 };

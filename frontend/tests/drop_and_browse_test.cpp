@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QTableWidget>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QMimeData>
 #include <QTemporaryDir>
@@ -78,6 +80,28 @@ void Drop(QWidget* target, const QList<QUrl>& urls, AtTheDrop atTheDrop = AtTheD
     QApplication::sendEvent(target, &drop);
 }
 
+// The movies of a queue window that opens while act runs; it is read and
+// closed at once.
+QStringList QueuedWhile(const std::function<void()>& act)
+{
+    QStringList queued;
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* rows = widget->findChild<QTableWidget*>(QStringLiteral("rows"));
+            if (widget->objectName() != QStringLiteral("queueWindow") || !widget->isVisible() || rows == nullptr)
+                continue;
+            for (int row = 0; row < rows->rowCount(); ++row)
+                queued << rows->item(row, 0)->text();
+            widget->close();
+        }
+    });
+    closer.start();
+    act();
+    return queued;
+}
+
 class DropAndBrowse : public ::testing::Test {
 protected:
     void SetUp() override { theApp.m_pMainWnd = &dlg; }
@@ -102,9 +126,10 @@ TEST_F(DropAndBrowse, AFileDroppedAnywhereOnTheDialogGoesIntoThePathBox)
         // The edit box would otherwise insert the file's address as text.
         {"on_the_path_box", [&] { return static_cast<QWidget*>(pathBox()); }, {QUrl::fromLocalFile(movie)}, movie},
         {"on_a_button", [&] { return control(dlg, IDC_BROWSE); }, {QUrl::fromLocalFile(movie)}, movie},
-        {"several_files_the_first", [&] { return dlg.GetSafeHwnd(); },
+        // Several go into the queue window (its own test), the box untouched.
+        {"several_files_the_queue", [&] { return dlg.GetSafeHwnd(); },
          {QUrl::fromLocalFile(QStringLiteral("/m/first.mp4")), QUrl::fromLocalFile(QStringLiteral("/m/second.mp4"))},
-         QStringLiteral("/m/first.mp4")},
+         QStringLiteral("typed")},
         // The files the drag came with, when the source hands nothing over at the drop.
         {"data_gone_at_the_drop", [&] { return static_cast<QWidget*>(pathBox()); }, {QUrl::fromLocalFile(movie)},
          movie, AtTheDrop::DataGone},
@@ -120,8 +145,12 @@ TEST_F(DropAndBrowse, AFileDroppedAnywhereOnTheDialogGoesIntoThePathBox)
     for (const Case& c : cases) {
         runModal(dlg, [&] {
             pathBox()->setText(QStringLiteral("typed"));
-            Drop(c.target(), c.urls, c.atTheDrop);
+            const QStringList queued = QueuedWhile([&] { Drop(c.target(), c.urls, c.atTheDrop); });
             EXPECT_EQ(pathBox()->text().toStdU16String(), c.expected.toStdU16String()) << c.name;
+            const QStringList expectedQueue =
+                c.urls.size() > 1 ? QStringList{QStringLiteral("/m/first.mp4"), QStringLiteral("/m/second.mp4")}
+                                  : QStringList{};
+            EXPECT_EQ(queued, expectedQueue) << c.name;
         });
     }
 }
@@ -335,3 +364,49 @@ TEST_F(DropAndBrowse, BrowseTakesWhatIsTypedIntoIt)
 }
 
 } // namespace
+
+// Two movies picked together in Browse (Ctrl+click) go into the queue
+// window; one picked goes into the path box as before.
+TEST_F(DropAndBrowse, SeveralMoviesChosenTogetherInBrowseGoIntoTheQueue)
+{
+    TempDir root;
+    const fs::path movies = root / "movies";
+    fs::create_directories(movies);
+    WriteFile(movies / "a.mp4");
+    WriteFile(movies / "b.mp4");
+    struct Case {
+        const char* name;
+        std::vector<const char*> picked;
+        QStringList queued;
+        QString box;
+    };
+    const Case cases[] = {
+        {"two", {"a.mp4", "b.mp4"}, {ShownPath(movies / "a.mp4"), ShownPath(movies / "b.mp4")},
+         QStringLiteral("typed")},
+        {"one", {"b.mp4"}, {}, ShownPath(movies / "b.mp4")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        runModal(dlg, [&] {
+            pathBox()->setText(QStringLiteral("typed"));
+            QStringList queued;
+            whenModalOpens([&](QWidget* modal) {
+                auto* chooser = dynamic_cast<mfc::FileChooser*>(modal);
+                ASSERT_NE(chooser, nullptr);
+                chooser->OpenFolder(mfc::fromNativeBytes(movies.native()));
+                QTreeWidget* list = EntryList(chooser);
+                list->setFocus();
+                for (const char* name : c.picked) {
+                    const QList<QTreeWidgetItem*> found = list->findItems(QString::fromUtf8(name), Qt::MatchExactly);
+                    ASSERT_EQ(found.size(), 1);
+                    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                                      list->visualItemRect(found.front()).center());
+                }
+                chooser->findChild<QPushButton*>(QStringLiteral("openButton"))->click();
+            });
+            queued = QueuedWhile([&] { QMetaObject::invokeMethod(control(dlg, IDC_BROWSE), "click"); });
+            EXPECT_EQ(queued, c.queued);
+            EXPECT_EQ(pathBox()->text(), c.box);
+        });
+    }
+}

@@ -289,6 +289,30 @@ TEST_F(SettingsDialog, TheSliderPicksTheMomentOfThePreview)
     });
 }
 
+// Opened for a queue's row with a part, the preview is the part's: its
+// first frame at first, the slider over the part alone.
+TEST_F(SettingsDialog, APartsPreviewStartsAtItsFirstFrameAndTheSliderSpansIt)
+{
+    TempDir jobDir;
+    CSettingsDlg dlg(Movie());
+    dlg.SetPart({std::chrono::milliseconds(1000), std::chrono::milliseconds(1500)});
+    runModal(dlg, [&] {
+        ASSERT_TRUE(Eventually([&] { return dlg.PreviewFrame() != nullptr; }));
+        auto* slider = qobject_cast<QSlider*>(control(dlg, IDC_PREVIEW_SLIDER));
+        ASSERT_NE(slider, nullptr);
+        EXPECT_EQ(slider->minimum(), 10);
+        EXPECT_EQ(slider->maximum(), 24);
+        EXPECT_EQ(slider->value(), 10);
+        EXPECT_TRUE(*dlg.PreviewFrame() == JobFrameOf(dir / "clip.mp4", JobSettings{}, jobDir.path(), "clip00031.png"));
+        slider->setFocus();
+        QTest::keyClick(slider, Qt::Key_Home);
+        EXPECT_EQ(slider->value(), 10);
+        QTest::keyClick(slider, Qt::Key_End);
+        EXPECT_EQ(slider->value(), 24);
+        EXPECT_TRUE(*dlg.PreviewFrame() == JobFrameOf(dir / "clip.mp4", JobSettings{}, jobDir.path(), "clip00073.png"));
+    });
+}
+
 // What the screen shows in both views is the frame's own colours, pixel for
 // pixel: each display pixel a square of one colour, large (3x or more) and
 // at the display's own size. A group box's shading over the preview had

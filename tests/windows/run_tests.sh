@@ -26,11 +26,12 @@ hold_file_exe=$windows/bin/hold_file.exe
 file_checks_exe=$windows/bin/file_checks_test.exe
 work_lock_exe=$windows/bin/work_lock_test.exe
 job_window_model_exe=$windows/bin/job_window_model_test.exe
+queue_model_exe=$windows/bin/queue_model_test.exe
 playback_core_exe=$windows/bin/moxplay_playback_tests.exe
 player_face_exe=$windows/bin/moxplay_face_tests.exe
 for program in "$framepack" "$moxplay" "$tall_picture" "$framepack_exe" "$moxplay_exe" "$hold_file_exe" \
                "$file_checks_exe" "$work_lock_exe" "$job_window_model_exe" "$playback_core_exe" \
-               "$player_face_exe"; do
+               "$player_face_exe" "$queue_model_exe"; do
   [ -f "$program" ] || { echo "run_tests: $program is missing; build it first" >&2; exit 1; }
 done
 
@@ -449,6 +450,10 @@ count_cases work_lock_test "$work/platform/work_lock.out" $?
 # The job window's rules, the same cases as on Linux (ctest JobWindowModel).
 wine "$job_window_model_exe" >"$work/platform/job_window_model.out" 2>&1
 count_cases job_window_model_test "$work/platform/job_window_model.out" $?
+
+# The queue's rules, the same cases as on Linux (ctest QueueModel).
+wine "$queue_model_exe" >"$work/platform/queue_model.out" 2>&1
+count_cases queue_model_test "$work/platform/queue_model.out" $?
 
 # Moxplay's playback core and what its two faces share: the same GoogleTest
 # programs as ctest Core.* and Face.* on Linux, cross-built. Each test is a

@@ -177,6 +177,12 @@ QString FileChooser::DisplayText(const CString& text)
 // entry the list is on, or else the name in the name box.
 void FileChooser::accept()
 {
+    if (const std::vector<CString> picked = PickedFiles(); picked.size() > 1 && focusWidget() != folderBox_) {
+        chosenAll_ = picked;
+        chosen_ = picked.front();
+        QDialog::accept();
+        return;
+    }
     if (focusWidget() == folderBox_) {
         FolderTyped();
         return;
@@ -239,6 +245,30 @@ const FolderEntry* FileChooser::EntryOf(const QTreeWidgetItem* item) const
 
 // A file picked in the list puts its name in the name box; the name box
 // shows it, but the file chosen is the one picked, bytes and all.
+void FileChooser::SetMultipleSelection(bool on)
+{
+    list_->setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+std::vector<CString> FileChooser::ChosenPaths() const
+{
+    if (!chosenAll_.empty())
+        return chosenAll_;
+    return chosen_.IsEmpty() ? std::vector<CString>{} : std::vector<CString>{chosen_};
+}
+
+// In the list's order, folders left out.
+std::vector<CString> FileChooser::PickedFiles() const
+{
+    std::vector<CString> files;
+    for (int i = 0; i < list_->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = list_->topLevelItem(i);
+        if (item->isSelected() && !EntryOf(item)->isFolder)
+            files.push_back(JoinedPath(folder_, EntryOf(item)->name));
+    }
+    return files;
+}
+
 void FileChooser::EntryPicked(QTreeWidgetItem* item)
 {
     if (item == nullptr || EntryOf(item)->isFolder)

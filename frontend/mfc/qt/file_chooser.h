@@ -36,6 +36,10 @@ public:
     const CString& Folder() const { return folder_; }
     // The full path of the file chosen; empty until one is.
     const CString& ChosenPath() const { return chosen_; }
+    // Several files of the folder may be picked in the list together.
+    void SetMultipleSelection(bool on);
+    // Every file chosen, the first ChosenPath; none until one is.
+    std::vector<CString> ChosenPaths() const;
 
     // The text a name is shown with: bytes that are no UTF-8 as U+FFFD.
     static QString DisplayText(const CString& text);
@@ -51,11 +55,14 @@ private:
     void FolderTyped();
     const FolderEntry* EntryOf(const QTreeWidgetItem* item) const;
     CString TypedPath() const;
+    // The files picked in the list when more than one is.
+    std::vector<CString> PickedFiles() const;
     bool Choose(const CString& path);
 
     Mode mode_;
     std::vector<Filter> filters_;
     CString defaultExtension_;
+    std::vector<CString> chosenAll_;
     CString folder_;
     std::vector<FolderEntry> entries_;
     CString picked_;  // the name of the file last picked in the list

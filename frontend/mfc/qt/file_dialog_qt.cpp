@@ -32,11 +32,12 @@ CString CurrentFolder()
 
 INT_PTR CFileDialog::DoModal()
 {
-    pathName_.Empty();
+    paths_.clear();
     CWnd* owner = parent_ != nullptr ? parent_ : AfxGetMainWnd();
     mfc::FileChooser chooser(openFileDialog_ ? mfc::FileChooser::Mode::Open : mfc::FileChooser::Mode::Save,
                              FiltersOf(filter_), owner != nullptr ? owner->GetSafeHwnd() : nullptr);
     chooser.SetDefaultExtension(defaultExtension_);
+    chooser.SetMultipleSelection((flags_ & OFN_ALLOWMULTISELECT) != 0);
     // A folder that is gone or may not be read opens the current one instead.
     const bool given = m_ofn.lpstrInitialDir != nullptr && *m_ofn.lpstrInitialDir != u'\0';
     if (!given || chooser.OpenFolder(CString(m_ofn.lpstrInitialDir)) != 0)
@@ -46,6 +47,6 @@ INT_PTR CFileDialog::DoModal()
         chooser.SetFileName(fileName_);
     if (chooser.exec() != QDialog::Accepted)
         return IDCANCEL;
-    pathName_ = chooser.ChosenPath();
+    paths_ = chooser.ChosenPaths();
     return IDOK;
 }

@@ -164,6 +164,7 @@ constexpr DWORD TBS_NOTICKS = 0x10;
 // Open dialog flags.
 constexpr DWORD OFN_OVERWRITEPROMPT = 0x2;
 constexpr DWORD OFN_HIDEREADONLY = 0x4;
+constexpr DWORD OFN_ALLOWMULTISELECT = 0x200;
 
 // Common controls.
 constexpr DWORD ICC_WIN95_CLASSES = 0xFF;

@@ -6,6 +6,8 @@
 
 #include <commdlg.h>
 
+#include <algorithm>
+
 #include <string>
 
 namespace {
@@ -27,6 +29,27 @@ std::u16string SystemFilter(const CString& filter)
     return pieces;
 }
 
+// One path ends with its 0; several are the folder, then each name, each
+// ending with its 0, the last with two.
+std::vector<CString> ChosenPaths(const std::u16string& buffer)
+{
+    std::vector<std::u16string> pieces;
+    for (std::size_t at = 0; at < buffer.size() && buffer[at] != u'\0';) {
+        const std::size_t end = std::min(buffer.find(u'\0', at), buffer.size());
+        pieces.push_back(buffer.substr(at, end - at));
+        at = end + 1;
+    }
+    if (pieces.size() <= 1)
+        return {pieces.begin(), pieces.end()};
+    std::u16string folder = pieces.front();
+    if (!folder.empty() && folder.back() != u'\\')
+        folder += u'\\';
+    std::vector<CString> paths;
+    for (std::size_t i = 1; i < pieces.size(); ++i)
+        paths.emplace_back(folder + pieces[i]);
+    return paths;
+}
+
 // Longer than any path the system lets a user choose.
 constexpr std::size_t kPathUnits = 32768;
 
@@ -34,7 +57,7 @@ constexpr std::size_t kPathUnits = 32768;
 
 INT_PTR CFileDialog::DoModal()
 {
-    pathName_.Empty();
+    paths_.clear();
     CWnd* owner = parent_ != nullptr ? parent_ : AfxGetMainWnd();
     const std::u16string filter = SystemFilter(filter_);
     std::u16string path(kPathUnits, u'\0');
@@ -54,7 +77,6 @@ INT_PTR CFileDialog::DoModal()
     const BOOL chosen = openFileDialog_ ? ::GetOpenFileNameW(&settings) : ::GetSaveFileNameW(&settings);
     if (!chosen)
         return IDCANCEL;
-    path.resize(std::char_traits<char16_t>::length(path.c_str()));
-    pathName_ = CString(std::move(path));
+    paths_ = ChosenPaths(path);
     return IDOK;
 }
