@@ -200,7 +200,7 @@ private:
         ::SendMessageW(rows_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES,
                        LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
         const char16_t* headers[Columns] = {kMovieColumn, kStartColumn, kLengthColumn, kStateColumn};
-        const int widths[Columns] = {270, 90, 90, inner - 270 - 180 - 4};
+        const int widths[Columns] = {250, 80, 80, inner - 250 - 160 - 4};
         for (int column = 0; column < Columns; ++column) {
             LVCOLUMNW shown{};
             shown.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
@@ -491,6 +491,18 @@ private:
             ShowBar(0, 1);
         }
         ::SetWindowTextW(left_, Wide(model_.TimeLeftText()));
+        KeepFocus();
+    }
+
+    // A button that took the focus and was then disabled (開始(Start) once
+    // the queue runs) leaves the window without one, and Esc would reach
+    // nothing: the list takes it.
+    void KeepFocus()
+    {
+        const HWND focus = ::GetFocus();
+        const bool lost = focus == nullptr || (::IsChild(window_, focus) && !::IsWindowEnabled(focus));
+        if (lost && ::GetActiveWindow() == window_)
+            ::SetFocus(rows_);
     }
 
     // Frames still unknown: the bar runs to and fro.
