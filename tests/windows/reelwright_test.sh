@@ -721,7 +721,7 @@ assert any(o.get("step") == "\u30d1\u30c3\u30af(Packing)" for o in lines), lines
 
 # The queue window's controls, by their IDs (queue_window_win32.cpp).
 queue_title='Reelwright - キュー(Queue)'
-queue_rows=1101 queue_start=1112
+queue_rows=1101 queue_settings=1111 queue_start=1112
 
 # The states of the queue's rows, one a line.
 queue_states() { probe rows "$queue_title" "$queue_rows" | sed -n 's/^row //p' | awk -F '\t' '{ print $4 }'; }
@@ -759,6 +759,13 @@ case_queue() {
   [ "$rows" = "$(printf '%s\t\t\t待機中(Waiting)\n' "$(windows_path "$folder/夏の映画.mp4")" \
       "$(windows_path "$folder/missing.mp4")" "$(windows_path "$folder/last.mp4")")" ] ||
     fail "the queue's rows at the start: $rows"
+  # 設定(Settings)… opens over the queue window, which is there again after it.
+  click_control "$queue" "$queue_title" "$queue_settings" || fail "no 設定(Settings)… button"
+  wait_window '設定\(Settings\)' >/dev/null || fail "設定(Settings)… opened no Settings dialog"
+  sleep 1
+  xdotool key Escape
+  wait_gone '設定\(Settings\)' || fail "Esc did not close the Settings dialog"
+  wait_window 'Reelwright - キュー\(Queue\)' >/dev/null || fail "the queue window went with the Settings dialog"
   rm "$folder/missing.mp4"
   click_control "$queue" "$queue_title" "$queue_start" || fail "no 開始(Start) button"
   # Mid-run: the first converted, the last converting.
