@@ -708,6 +708,84 @@ assert any(o.get("step") == "\u30d1\u30c3\u30af(Packing)" for o in lines), lines
   rm -rf "$work/reference-console"
 }
 
+# --- the queue -----------------------------------------------------------------
+
+# The queue window's controls, by their IDs (queue_window_win32.cpp).
+queue_title='Reelwright - キュー(Queue)'
+queue_rows=1101 queue_settings=1111 queue_start=1112
+
+# The states of the queue's rows, one a line.
+queue_states() { probe rows "$queue_title" "$queue_rows" | sed -n 's/^row //p' | awk -F '\t' '{ print $4 }'; }
+
+# Three movies chosen together in Browse, the middle one gone before the
+# queue starts, the first of a Japanese name: the other two convert one
+# after another, each .mox byte for byte the one-movie job's, and the
+# missing one's row is refused with its reason.
+case_queue() {
+  current=queue
+  local folder="$work/movies/queue"
+  rm -rf "$folder"
+  make_movie "$folder/夏の映画.mp4" 160x90 2
+  make_movie "$folder/missing.mp4" 160x90 2
+  # Long enough to be seen converting after the first has converted.
+  make_movie "$folder/last.mp4" 320x180 12
+  reference_mox "$folder/夏の映画.mp4" "$work/reference-queue-first"
+  reference_mox "$folder/last.mp4" "$work/reference-queue-last"
+  start_reelwright "$work/program" || return
+  # Browse opens in the folder of the path in the box.
+  paste_path "$folder/夏の映画.mp4"
+  click_client "$dialog" 503 47
+  wait_window Open >/dev/null || { fail "Browse showed no Open dialog"; end_reelwright; return; }
+  probe copy '"夏の映画.mp4" "missing.mp4" "last.mp4"' &
+  local copier=$!
+  sleep 1.5
+  xdotool key ctrl+a ctrl+v
+  wait "$copier"
+  xdotool key Return
+  wait_gone Open || fail "the Open dialog stayed"
+  local queue
+  queue=$(wait_window 'Reelwright - キュー\(Queue\)') || { fail "no queue window"; end_reelwright; return; }
+  local rows
+  rows=$(probe rows "$queue_title" "$queue_rows" | sed -n 's/^row //p')
+  [ "$rows" = "$(printf '%s\t\t\t待機中(Waiting)\n' "$(windows_path "$folder/夏の映画.mp4")" \
+      "$(windows_path "$folder/missing.mp4")" "$(windows_path "$folder/last.mp4")")" ] ||
+    fail "the queue's rows at the start: $rows"
+  # 設定(Settings)… opens over the queue window, which is there again after it.
+  click_control "$queue" "$queue_title" "$queue_settings" || fail "no 設定(Settings)… button"
+  wait_window '設定\(Settings\)' >/dev/null || fail "設定(Settings)… opened no Settings dialog"
+  sleep 1
+  xdotool key Escape
+  wait_gone '設定\(Settings\)' || fail "Esc did not close the Settings dialog"
+  wait_window 'Reelwright - キュー\(Queue\)' >/dev/null || fail "the queue window went with the Settings dialog"
+  rm "$folder/missing.mp4"
+  click_control "$queue" "$queue_title" "$queue_start" || fail "no 開始(Start) button"
+  # Mid-run: the first converted, the last converting.
+  local states="" shot=no
+  for _ in $(seq 1200); do
+    states=$(queue_states)
+    if [ "$shot" = no ] && [ "$(sed -n 1p <<<"$states")" = '変換済み(Converted)' ] &&
+      sed -n 3p <<<"$states" | grep -q '^変換中(Converting) [0-9]'; then
+      screenshot "$queue" reelwright-wine-queue.png
+      shot=yes
+    fi
+    grep -q -e '待機中(Waiting)' -e '変換中(Converting)' <<<"$states" || break
+    sleep 0.2
+  done
+  [ "$shot" = yes ] || fail "the queue was never seen with the first converted and the last converting"
+  [ "$(sed -n 1p <<<"$states")" = '変換済み(Converted)' ] || fail "the first movie: $(sed -n 1p <<<"$states")"
+  sed -n 2p <<<"$states" | grep -q '^拒否(Refused): .*missing\.mp4' || fail "the missing movie: $(sed -n 2p <<<"$states")"
+  [ "$(sed -n 3p <<<"$states")" = '変換済み(Converted)' ] || fail "the last movie: $(sed -n 3p <<<"$states")"
+  cmp -s "$folder/夏の映画.mox" "$work/reference-queue-first/clip.mox" || fail "夏の映画.mox differs from the one-movie job's (or is missing)"
+  cmp -s "$folder/last.mox" "$work/reference-queue-last/clip.mox" || fail "last.mox differs from the one-movie job's (or is missing)"
+  [ -e "$folder/missing.mox" ] && fail "the missing movie left a .mox"
+  xdotool key Escape
+  wait_gone 'Reelwright - キュー\(Queue\)' || fail "Esc did not close the queue window"
+  [ -z "$(probe boxes)" ] || fail "the queue left a message: $(probe boxes)"
+  wait_window Reelwright >/dev/null || fail "the dialog closed with the queue"
+  end_reelwright
+  rm -rf "$work/reference-queue-first" "$work/reference-queue-last"
+}
+
 case_layout
 case_tab_order
 case_enter_and_esc
@@ -723,6 +801,7 @@ case_settings
 case_settings_slider
 case_japanese_names en_US.UTF-8
 case_japanese_names ja_JP.UTF-8
+case_queue
 case_convert_console
 case_quoted_path_in_dotted_folder
 case_long_path_without_work_folder

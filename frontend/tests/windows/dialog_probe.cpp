@@ -13,6 +13,8 @@
 //   dialog_probe.exe focus TITLE      the ID of the control with the focus
 //   dialog_probe.exe texts TITLE      each control's text: "text ID TEXT"
 //   dialog_probe.exe items TITLE ID   each entry of the combo box ID: "item TEXT"
+//   dialog_probe.exe rows TITLE ID    each row of the list view ID, its cells
+//                                     between tabs: "row TEXT\tTEXT..."
 //   dialog_probe.exe windows          each visible top-level window: "window TITLE"
 //   dialog_probe.exe boxes            each message box: "box TITLE|TEXT"
 //   dialog_probe.exe copy TEXT        puts the text on the clipboard
@@ -181,6 +183,44 @@ void PrintItems(HWND dialog, int id)
     }
 }
 
+// A list view hands its texts only into its own program's memory: the
+// request and the text go through a piece of memory taken there.
+void PrintRows(HWND dialog, int id)
+{
+    HWND list = ::GetDlgItem(dialog, id);
+    DWORD processId = 0;
+    if (list == nullptr || ::GetWindowThreadProcessId(list, &processId) == 0)
+        return;
+    HANDLE process = ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, processId);
+    if (process == nullptr)
+        return;
+    constexpr int kTextUnits = 1024;
+    void* there = ::VirtualAllocEx(process, nullptr, sizeof(LVITEMW) + kTextUnits * sizeof(wchar_t),
+                                   MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    HWND header = reinterpret_cast<HWND>(::SendMessageW(list, LVM_GETHEADER, 0, 0));
+    const LRESULT columns = header != nullptr ? ::SendMessageW(header, HDM_GETITEMCOUNT, 0, 0) : 1;
+    const LRESULT rows = ::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0);
+    auto* textThere = static_cast<wchar_t*>(there) + sizeof(LVITEMW) / sizeof(wchar_t) + 1;
+    for (LRESULT row = 0; there != nullptr && row < rows; ++row) {
+        std::wstring line;
+        for (LRESULT column = 0; column < columns; ++column) {
+            LVITEMW item{};
+            item.iSubItem = static_cast<int>(column);
+            item.pszText = textThere;
+            item.cchTextMax = kTextUnits;
+            wchar_t text[kTextUnits] = {};
+            ::WriteProcessMemory(process, there, &item, sizeof(item), nullptr);
+            ::SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(there));
+            ::ReadProcessMemory(process, textThere, text, sizeof(text) - sizeof(wchar_t), nullptr);
+            line += (column > 0 ? L"\t" : L"") + std::wstring(text);
+        }
+        std::printf("row %s\n", Utf8(line).c_str());
+    }
+    if (there != nullptr)
+        ::VirtualFreeEx(process, there, 0, MEM_RELEASE);
+    ::CloseHandle(process);
+}
+
 BOOL CALLBACK PrintWindow(HWND window, LPARAM)
 {
     if (::IsWindowVisible(window) && ::GetWindowTextLengthW(window) > 0)
@@ -313,6 +353,13 @@ int wmain(int argc, wchar_t** argv)
         if (dialog == nullptr)
             return 1;
         PrintItems(dialog, _wtoi(argv[3]));
+        return 0;
+    }
+    if (argc == 4 && std::wcscmp(argv[1], L"rows") == 0) {
+        HWND dialog = FindTopLevel(argv[2]);
+        if (dialog == nullptr)
+            return 1;
+        PrintRows(dialog, _wtoi(argv[3]));
         return 0;
     }
     if (argc == 5 && std::wcscmp(argv[1], L"trackbar") == 0) {
