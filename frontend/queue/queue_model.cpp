@@ -74,14 +74,33 @@ bool QueueModel::Remove(int index)
     return true;
 }
 
+namespace {
+
+// A time typed into a box or a cell, without the blanks around it (the
+// ideographic space of a Japanese keyboard's space bar among them).
+std::u16string Trimmed(const std::u16string& text)
+{
+    const auto blank = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\u3000'; };
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && blank(text[begin]))
+        ++begin;
+    while (end > begin && blank(text[end - 1]))
+        --end;
+    return text.substr(begin, end - begin);
+}
+
+}  // namespace
+
 std::optional<std::u16string> QueueModel::SetTime(int index, std::u16string QueueRow::*text,
                                                   const std::u16string& typed)
 {
     if (!Removable(index))
         return std::u16string{};
-    if (!typed.empty() && !TimeOfText(typed))
+    const std::u16string time = Trimmed(typed);
+    if (!time.empty() && !TimeOfText(time))
         return std::u16string(kNotATimeText);
-    rows_[index].*text = typed;
+    rows_[index].*text = time;
     view_.ShowRow(index);
     return std::nullopt;
 }

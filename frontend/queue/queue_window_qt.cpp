@@ -176,7 +176,7 @@ private:
     void Typed(QTableWidgetItem* item)
     {
         const int row = item->row();
-        const std::u16string typed = item->text().trimmed().toStdU16String();
+        const std::u16string typed = item->text().toStdU16String();
         const std::optional<std::u16string> refusal = item->column() == StartColumn ? model_.SetStart(row, typed)
                                                       : item->column() == LengthColumn ? model_.SetLength(row, typed)
                                                                                        : std::nullopt;

@@ -60,19 +60,6 @@ std::u16string WindowText(HWND control)
     return text;
 }
 
-// What a box holds, without the blanks around it, as the Qt face trims it.
-std::u16string Trimmed(const std::u16string& text)
-{
-    const auto blank = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\u3000'; };
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && blank(text[begin]))
-        ++begin;
-    while (end > begin && blank(text[end - 1]))
-        --end;
-    return text.substr(begin, end - begin);
-}
-
 // The window's own timers, for the steps' model: WM_TIMER comes to the
 // window whichever loop hands it out. The window only fires the timers that
 // are still there, by their address.
@@ -422,8 +409,8 @@ private:
         if (editing_ < 0 || editing_ >= static_cast<int>(model_.Rows().size()) || !model_.Removable(editing_))
             return;
         const QueueRow& row = model_.Rows()[static_cast<std::size_t>(editing_)];
-        const std::u16string start = Trimmed(WindowText(startEdit_));
-        const std::u16string length = Trimmed(WindowText(lengthEdit_));
+        const std::u16string start = WindowText(startEdit_);
+        const std::u16string length = WindowText(lengthEdit_);
         std::optional<std::u16string> refusal;
         if (start != row.start)
             refusal = model_.SetStart(editing_, start);

@@ -72,8 +72,11 @@ struct Queue {
     std::string States() const
     {
         std::string text;
-        for (const QueueRow& row : model.Rows())
-            text += (text.empty() ? "" : ",") + Utf8(row.movie) + "=" + Utf8(StateText(row));
+        for (const QueueRow& row : model.Rows()) {
+            if (!text.empty())
+                text += ',';
+            text += Utf8(row.movie) + "=" + Utf8(StateText(row));
+        }
         return text;
     }
     std::string Started() const
@@ -174,6 +177,9 @@ void StartAndLength(CaseReport& report)
     const std::optional<std::u16string> refusal = queue.model.SetStart(0, u"1:75");
     report.Check("a_start_that_is_no_time_is_refused_and_the_old_one_stays",
                  typed && refusal == std::u16string(kNotATimeText) && queue.model.Rows()[0].start == u"1:30");
+    const bool blanksGo = !queue.model.SetStart(1, u" 0:05\u3000") && queue.model.Rows()[1].start == u"0:05"
+                          && !queue.model.SetStart(1, u"  ") && queue.model.Rows()[1].start.empty();
+    report.Check("blanks_around_a_typed_time_are_no_part_of_it", blanksGo);
 
     std::optional<std::u16string> whileRunning;
     queue.jobs.scripts[u"a"].meanwhile = [&] { whileRunning = queue.model.SetLength(0, u"9"); };
