@@ -4,7 +4,7 @@
 // still answer.
 #include "queue_window.h"
 
-#include "movie_job.h"
+#include "queue_jobs.h"
 #include "queue_model.h"
 #include "settings_store.h"
 
@@ -42,10 +42,12 @@ private:
     QTimer timer_;
 };
 
-class QueueWindowWidget final : public QDialog, private QueueView, private QueueJobs {
+class QueueWindowWidget final : public QDialog, private QueueView {
 public:
     QueueWindowWidget(const QueueWindowRequest& request)
-        : request_(request), model_(*this, [] { return SettingsFromText(ReadSettingsFile()); })
+        : request_(request),
+          model_(*this, [] { return SettingsFromText(ReadSettingsFile()); }),
+          jobs_(request.withSound, [] { return std::make_unique<QtStepTimer>(); })
     {
         setObjectName(QStringLiteral("queueWindow"));
         setWindowTitle(Text(kQueueTitle));
@@ -159,7 +161,7 @@ private:
 
     void Start()
     {
-        model_.Run(*this);
+        model_.Run(jobs_);
         if (model_.Closed())
             QDialog::reject();
     }
@@ -239,37 +241,9 @@ private:
         left_->setText(Text(model_.TimeLeftText()));
     }
 
-    // --- QueueJobs ---
-    MovieEnd Convert(const std::u16string& movie, const JobRange& range, const JobSettings& settings,
-                     const std::function<void(const JobProgress&)>& progress) override
-    {
-        cancelAsked_ = false;
-        return ConvertMovie(CString(movie.c_str()), request_.withSound, settings, range,
-                            [&](PreparedJob& prepared, const CString& currentFolder) {
-                                ProgressSteps* shown = nullptr;
-                                ProgressSteps steps([&] { progress(shown->Progress()); },
-                                                    std::make_unique<QtStepTimer>(), std::make_unique<QtStepTimer>(),
-                                                    [this] { return cancelAsked_; });
-                                shown = &steps;
-                                steps_ = &steps;
-                                const JobEnd end = RunJobSteps(steps, *prepared.lock, prepared.paths,
-                                                               request_.withSound, currentFolder, settings, range);
-                                steps_ = nullptr;
-                                return end;
-                            });
-    }
-
-    void CancelRunning() override
-    {
-        cancelAsked_ = true;
-        if (steps_ != nullptr)
-            steps_->Cancel();
-    }
-
     const QueueWindowRequest& request_;
     QueueModel model_;
-    ProgressSteps* steps_ = nullptr;
-    bool cancelAsked_ = false;
+    MovieQueueJobs jobs_;
 
     QTableWidget* table_ = nullptr;
     QLabel* note_ = nullptr;

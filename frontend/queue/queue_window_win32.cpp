@@ -7,7 +7,7 @@
 // model when the box loses the focus or Enter is pressed.
 #include "queue_window.h"
 
-#include "movie_job.h"
+#include "queue_jobs.h"
 #include "queue_model.h"
 #include "settings_store.h"
 
@@ -99,10 +99,13 @@ private:
     bool repeating_ = false;
 };
 
-class QueueWindowWidget final : private QueueView, private QueueJobs {
+class QueueWindowWidget final : private QueueView {
 public:
     QueueWindowWidget(HWND owner, const QueueWindowRequest& request)
-        : owner_(owner), request_(request), model_(*this, [] { return SettingsFromText(ReadSettingsFile()); })
+        : owner_(owner),
+          request_(request),
+          model_(*this, [] { return SettingsFromText(ReadSettingsFile()); }),
+          jobs_(request.withSound, [this] { return std::make_unique<WindowTimer>(window_, timers_); })
     {
         RegisterWindowClass();
         RECT frame{0, 0, kWidth, kHeight};
@@ -349,7 +352,7 @@ private:
     void Start()
     {
         Commit();
-        model_.Run(*this);
+        model_.Run(jobs_);
         if (model_.Closed())
             closed_ = true;
     }
@@ -513,34 +516,6 @@ private:
         ::SendMessageW(bar_, PBM_SETPOS, static_cast<WPARAM>(done), 0);
     }
 
-    // --- QueueJobs ---
-    MovieEnd Convert(const std::u16string& movie, const JobRange& range, const JobSettings& settings,
-                     const std::function<void(const JobProgress&)>& progress) override
-    {
-        cancelAsked_ = false;
-        return ConvertMovie(CString(movie.c_str()), request_.withSound, settings, range,
-                            [&](PreparedJob& prepared, const CString& currentFolder) {
-                                ProgressSteps* shown = nullptr;
-                                ProgressSteps steps([&] { progress(shown->Progress()); },
-                                                    std::make_unique<WindowTimer>(window_, timers_),
-                                                    std::make_unique<WindowTimer>(window_, timers_),
-                                                    [this] { return cancelAsked_; });
-                                shown = &steps;
-                                steps_ = &steps;
-                                const JobEnd end = RunJobSteps(steps, *prepared.lock, prepared.paths,
-                                                               request_.withSound, currentFolder, settings, range);
-                                steps_ = nullptr;
-                                return end;
-                            });
-    }
-
-    void CancelRunning() override
-    {
-        cancelAsked_ = true;
-        if (steps_ != nullptr)
-            steps_->Cancel();
-    }
-
     HWND Control(const wchar_t* windowClass, DWORD style, int x, int y, int width, int height, int id)
     {
         HWND control = ::CreateWindowExW(0, windowClass, L"", WS_CHILD | WS_VISIBLE | style, x, y, width, height,
@@ -573,8 +548,7 @@ private:
     const QueueWindowRequest& request_;
     std::set<WindowTimer*> timers_;
     QueueModel model_;
-    ProgressSteps* steps_ = nullptr;
-    bool cancelAsked_ = false;
+    MovieQueueJobs jobs_;
     bool closed_ = false;
     bool marquee_ = false;
     // Rows being shown anew: their selection changes are not the user's.
