@@ -426,7 +426,9 @@ count_cases() {
       skip:*) echo "$name $line" ;;
     esac
   done <"$output"
-  grep -Eq '^[0-9]+ passed, [0-9]+ failed, [0-9]+ skipped$' "$output" ||
+  # A program whose standard output is in the C runtime's text mode ends its
+  # lines with CR LF.
+  tr -d '\r' <"$output" | grep -Eq '^[0-9]+ passed, [0-9]+ failed, [0-9]+ skipped$' ||
     fail "$name ended before its last case: $(tail -n 3 "$output" | tr '\n' ' ')"
   if [ "$status" != 0 ] && [ "$failures" -eq 0 ]; then fail "$name: status $status with no case failed"; fi
 }

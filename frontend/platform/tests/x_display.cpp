@@ -105,15 +105,27 @@ XTools FindXTools()
 
 std::optional<std::string> Xdotool(const std::string& xdotool, const std::string& display, const QStringList& arguments)
 {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("DISPLAY", QString::fromStdString(display));
-    process.setProcessEnvironment(environment);
-    process.start(QString::fromStdString(xdotool), arguments);
-    if (process.waitForFinished(int(std::chrono::milliseconds(kHangGuard).count())) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
-        return process.readAllStandardOutput().toStdString();
+    // A search walks every window on the server; one that goes while it
+    // looks (a tooltip, a window of Qt's that comes and goes) ends xdotool
+    // with BadWindow before it found anything or acted, so the search is
+    // made again.
+    constexpr int kSearches = 5;
+    QString error;
+    for (int attempt = 0; attempt < kSearches; ++attempt) {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("DISPLAY", QString::fromStdString(display));
+        process.setProcessEnvironment(environment);
+        process.start(QString::fromStdString(xdotool), arguments);
+        if (process.waitForFinished(int(std::chrono::milliseconds(kHangGuard).count()))
+            && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
+            return process.readAllStandardOutput().toStdString();
+        error = QString::fromLocal8Bit(process.readAllStandardError());
+        if (arguments.value(0) != "search" || !error.contains("BadWindow"))
+            break;
+    }
     ADD_FAILURE() << "xdotool " << arguments.join(' ').toStdString() << " on " << display << ": "
-                  << process.readAllStandardError().toStdString();
+                  << error.toStdString();
     return std::nullopt;
 }
 
