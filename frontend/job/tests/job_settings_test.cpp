@@ -364,12 +364,17 @@ TEST(JobSettings, LinearLightDrawsNoOutlineBesideABrightEdge)
 }
 
 // Flat colours of a movie in limited-range YUV, tagged BT.601 or BT.709,
-// come out of the linear-light frames step within half a value of what the
-// matrix gives worked by hand (R = Y' + 2(1 - Kr) Pr, B = Y' + 2(1 - Kb) Pb,
-// G from Y' = Kr R + Kg G + Kb B; Y' = (Y - 16) / 219, Pb and Pr = (C - 128)
-// / 224; clipped to 0..1, times 255). Saturated colours with one channel near
-// black are the ones that showed it: the scaler's own YUV on the way from
-// planar RGB to planar RGB put a flat blue's red at 2 and a green's blue at 3.
+// come out of the linear-light frames step as ffmpeg's own conversion of
+// the same frame through the same light curve, unscaled, gives them (a flat
+// picture scaled is the same flat picture), within half a value; and both
+// within one value of what the matrix gives worked by hand (R = Y' + 2(1 -
+// Kr) Pr, B = Y' + 2(1 - Kb) Pb, G from Y' = Kr R + Kg G + Kb B; Y' = (Y -
+// 16) / 219, Pb and Pr = (C - 128) / 224; clipped to 0..1, times 255), since
+// ffmpeg's own conversion rounds by the processor's code path (a red of 0.38
+// is 0 on one machine, 1 on another). Saturated colours with one channel
+// near black are the ones that showed it: the scaler's own YUV on the way
+// from planar RGB to planar RGB put a flat blue's red at 2 and a green's blue
+// at 3.
 TEST(JobSettings, LinearLightKeepsTheColoursOfAFlatMovie)
 {
     struct Colour {
@@ -413,17 +418,27 @@ TEST(JobSettings, LinearLightKeepsTheColoursOfAFlatMovie)
             arguments.push_back(Utf8(argument));
         const RunResult result = runProgram("/usr/bin/ffmpeg", arguments, dir.path());
         ASSERT_EQ(result.status, 0) << result.err;
+        Ffmpeg({"-loglevel", "error", "-i", (dir / "flat.mkv").string(), "-vf",
+                "format=gbrpf32le,zscale=tin=iec61966-2-1:t=linear:npl=100,format=gbrp16le,"
+                "zscale=tin=linear:t=iec61966-2-1,format=rgb24",
+                (dir / "own%05d.png").string()},
+               dir.path());
         for (std::size_t k = 0; k < movie.colours.size(); ++k) {
             const Colour& c = movie.colours[k];
             SCOPED_TRACE(std::to_string(c.y) + "," + std::to_string(c.u) + "," + std::to_string(c.v));
-            char name[16];
-            std::snprintf(name, sizeof name, "flat%05zu.png", k + 1);
-            const Reference frame = decodeWithFfmpeg(dir / "temp" / name);
+            const std::string number = std::to_string(k + 1);
+            const std::string digits = std::string(5 - number.size(), '0') + number;
+            const Reference frame = decodeWithFfmpeg(dir / "temp" / ("flat" + digits + ".png"));
+            const Reference own = decodeWithFfmpeg(dir / ("own" + digits + ".png"));
             ASSERT_EQ(frame.height, 64u);
             const std::uint8_t* middle = &frame.rgba[(32 * std::size_t(frame.width) + frame.width / 2) * 4];
-            EXPECT_NEAR(middle[0], c.red, 0.5);
-            EXPECT_NEAR(middle[1], c.green, 0.5);
-            EXPECT_NEAR(middle[2], c.blue, 0.5);
+            const std::uint8_t* unscaled = &own.rgba[(48 * std::size_t(own.width) + own.width / 2) * 4];
+            const double hand[3] = {c.red, c.green, c.blue};
+            for (int channel = 0; channel < 3; ++channel) {
+                SCOPED_TRACE("channel " + std::to_string(channel));
+                EXPECT_NEAR(middle[channel], unscaled[channel], 0.5);
+                EXPECT_NEAR(middle[channel], hand[channel], 1.0);
+            }
         }
     }
 }
