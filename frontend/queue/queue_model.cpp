@@ -1,6 +1,7 @@
 #include "queue_model.h"
 
 #include "job_time.h"
+#include "path_syntax.h"
 
 namespace {
 
@@ -11,6 +12,16 @@ std::u16string Digits(int value)
 }
 
 }  // namespace
+
+std::u16string MovieText(const QueueRow& row)
+{
+    const std::size_t separator = row.movie.find_last_of(FolderSeparator());
+    if (separator == std::u16string::npos)
+        return row.movie;
+    // A file in the root keeps the root's separator as its folder.
+    const std::u16string folder = row.movie.substr(0, separator == 0 ? 1 : separator);
+    return row.movie.substr(separator + 1) + u" — " + folder;
+}
 
 std::u16string StateText(const QueueRow& row)
 {

@@ -50,6 +50,9 @@ struct QueueRow {
     JobProgress progress;    // converting: what the job window's model shows
 };
 
+// "clip.mp4 — /movies/summer": the file's name before its folder, so that a
+// narrow column cuts the folder, not the names that tell the rows apart.
+std::u16string MovieText(const QueueRow& row);
 // "変換中(Converting) 120/300 フレーム(Frames)" and the like, with the reason
 // of a failure or a refusal after the state.
 std::u16string StateText(const QueueRow& row);

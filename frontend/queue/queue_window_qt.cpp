@@ -205,12 +205,14 @@ private:
         const QSignalBlocker quiet(table_);
         const QueueRow& row = model_.Rows()[static_cast<std::size_t>(index)];
         const bool editable = model_.Removable(index);
-        const QString texts[Columns] = {Text(row.movie), Text(row.start), Text(row.length), Text(StateText(row))};
+        const QString texts[Columns] = {Text(MovieText(row)), Text(row.start), Text(row.length), Text(StateText(row))};
         for (int column = 0; column < Columns; ++column) {
             QTableWidgetItem* item = table_->item(index, column);
             if (item == nullptr)
                 continue;
             item->setText(texts[column]);
+            if (column == MovieColumn)
+                item->setToolTip(Text(row.movie));
             Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
             if (editable && (column == StartColumn || column == LengthColumn))
                 flags |= Qt::ItemIsEditable;

@@ -449,7 +449,7 @@ private:
     void ShowRow(int index) override
     {
         const QueueRow& row = model_.Rows()[static_cast<std::size_t>(index)];
-        const std::u16string texts[Columns] = {row.movie, row.start, row.length, StateText(row)};
+        const std::u16string texts[Columns] = {MovieText(row), row.start, row.length, StateText(row)};
         for (int column = 0; column < Columns; ++column) {
             LVITEMW item{};
             item.iSubItem = column;

@@ -747,8 +747,11 @@ case_queue() {
   queue=$(wait_window 'Reelwright - キュー\(Queue\)') || { fail "no queue window"; end_reelwright; return; }
   local rows
   rows=$(probe rows "$queue_title" "$queue_rows" | sed -n 's/^row //p')
-  [ "$rows" = "$(printf '%s\t\t\t待機中(Waiting)\n' "$(windows_path "$folder/夏の映画.mp4")" \
-      "$(windows_path "$folder/missing.mp4")" "$(windows_path "$folder/last.mp4")")" ] ||
+  # Each movie's name first, its folder after it.
+  local shown_folder
+  shown_folder=$(windows_path "$folder")
+  [ "$rows" = "$(printf '%s — %s\t\t\t待機中(Waiting)\n' 夏の映画.mp4 "$shown_folder" \
+      missing.mp4 "$shown_folder" last.mp4 "$shown_folder")" ] ||
     fail "the queue's rows at the start: $rows"
   # 設定(Settings)… opens over the queue window, which is there again after it.
   click_control "$queue" "$queue_title" "$queue_settings" || fail "no 設定(Settings)… button"

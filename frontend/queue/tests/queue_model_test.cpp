@@ -6,6 +6,7 @@
 
 #include "case_report.h"
 #include "cstring_native.h"
+#include "path_syntax.h"
 
 #include <map>
 #include <string>
@@ -230,6 +231,29 @@ void Texts(CaseReport& report)
                  Utf8(going));
 }
 
+// The movie's name comes first, its folder after it; written with the
+// system's separator, so that the same cases hold on Windows.
+void MovieTexts(CaseReport& report)
+{
+    const std::u16string s(1, FolderSeparator());
+    const struct {
+        const char* name;
+        std::u16string movie;
+        std::u16string shown;
+    } rows[] = {
+        {"a_movie_s_name_before_its_folder", s + u"movies" + s + u"夏" + s + u"clip.mp4",
+         u"clip.mp4 — " + s + u"movies" + s + u"夏"},
+        {"a_movie_in_the_root_keeps_the_root_as_its_folder", s + u"clip.mp4", u"clip.mp4 — " + s},
+        {"a_name_without_a_folder_stays_as_it_is", u"clip.mp4", u"clip.mp4"},
+    };
+    for (const auto& row : rows) {
+        QueueRow queued;
+        queued.movie = row.movie;
+        const std::u16string shown = MovieText(queued);
+        report.Check(row.name, shown == row.shown, Utf8(shown));
+    }
+}
+
 }  // namespace
 
 int main()
@@ -241,5 +265,6 @@ int main()
     StartAndLength(report);
     TimeLeft(report);
     Texts(report);
+    MovieTexts(report);
     return report.Finish();
 }
