@@ -211,8 +211,8 @@ private:
             if (item == nullptr)
                 continue;
             item->setText(texts[column]);
-            if (column == MovieColumn)
-                item->setToolTip(Text(row.movie));
+            // What a narrow column cuts: the movie's whole path, a long reason.
+            item->setToolTip(column == MovieColumn ? Text(row.movie) : texts[column]);
             Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
             if (editable && (column == StartColumn || column == LengthColumn))
                 flags |= Qt::ItemIsEditable;

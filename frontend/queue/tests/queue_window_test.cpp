@@ -158,7 +158,15 @@ TEST_F(QueueWindowTest, AMissingMovieInTheMiddleLeavesTheOtherTwoConvertedAsOneM
     MakeMovie(Folder() / "c.mp4", "160x90", 1, true);
     const std::vector<std::string> states =
         RunQueue({Folder() / "a.mp4", Folder() / "b.mp4", Folder() / "c.mp4"},
-                 [](QWidget* window) { EXPECT_EQ(Rows(window)->rowCount(), 3); },
+                 [this](QWidget* window) {
+                     ASSERT_EQ(Rows(window)->rowCount(), 3);
+                     // The name first, so that a narrow column cuts the folder;
+                     // the whole path and the whole state on hovering.
+                     const QTableWidgetItem* movie = Rows(window)->item(1, 0);
+                     EXPECT_EQ(Utf8(movie->text()), "b.mp4 — " + Folder().string());
+                     EXPECT_EQ(Utf8(movie->toolTip()), (Folder() / "b.mp4").string());
+                     EXPECT_EQ(Rows(window)->item(1, 3)->toolTip(), Rows(window)->item(1, 3)->text());
+                 },
                  // The docs' picture, when asked for: a row converted, one
                  // refused, one converting.
                  {[](QWidget* window) { return States(window)[2].rfind(Utf8(kConvertingText) + " ", 0) == 0; },
