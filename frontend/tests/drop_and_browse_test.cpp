@@ -92,8 +92,9 @@ QStringList QueuedWhile(const std::function<void()>& act)
             auto* rows = widget->findChild<QTableWidget*>(QStringLiteral("rows"));
             if (widget->objectName() != QStringLiteral("queueWindow") || !widget->isVisible() || rows == nullptr)
                 continue;
+            // The cell shows the name before its folder; its tooltip is the whole path.
             for (int row = 0; row < rows->rowCount(); ++row)
-                queued << rows->item(row, 0)->text();
+                queued << rows->item(row, 0)->toolTip();
             widget->close();
         }
     });
