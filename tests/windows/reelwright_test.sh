@@ -265,12 +265,17 @@ case_browse() {
   rm -rf "$folder" && mkdir -p "$folder" && : >"$folder/pick.mp4"
   start_reelwright "$work/program" || return
   click_client "$dialog" 503 47
-  wait_window Open >/dev/null || { fail "Browse showed no Open dialog"; end_reelwright; return; }
+  local open
+  open=$(wait_window Open) || { fail "Browse showed no Open dialog"; end_reelwright; return; }
   # The filter box of the Open dialog is control 0x470.
   local filters
   filters=$(probe items Open 1136 | sed -n 's/^item //p' | paste -sd '|')
   [ "$filters" = "movie file (*.mp4;*.avi;*.mpg;*.mpeg;*.mov;*.mkv;*.m4v;*.webm;*.wmv;*.ts;*.flv)|全てのファイル (*.*)" ] ||
     fail "the filters are $filters"
+  # The keys go to the X window that has the focus, which is not always the
+  # dialog Wine has just shown.
+  xdotool windowfocus "$open"
+  sleep 0.2
   xdotool type --delay 20 "$(windows_path "$folder/pick.mp4")"
   xdotool key Return
   wait_gone Open || fail "the Open dialog stayed"
@@ -735,10 +740,13 @@ case_queue() {
   # Browse opens in the folder of the path in the box.
   paste_path "$folder/夏の映画.mp4"
   click_client "$dialog" 503 47
-  wait_window Open >/dev/null || { fail "Browse showed no Open dialog"; end_reelwright; return; }
+  local open
+  open=$(wait_window Open) || { fail "Browse showed no Open dialog"; end_reelwright; return; }
   probe copy '"夏の映画.mp4" "missing.mp4" "last.mp4"' &
   local copier=$!
   sleep 1.5
+  xdotool windowfocus "$open"
+  sleep 0.2
   xdotool key ctrl+a ctrl+v
   wait "$copier"
   xdotool key Return
